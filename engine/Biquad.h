@@ -1,0 +1,17 @@
+#pragma once
+
+// Two-pole low-pass whose coefficients are recomputed from cutoff, damping
+// and sample rate on every call (all arithmetic in double).
+struct Biquad
+{
+    double cutoff = 1000.0;
+    double damping = 1.0;
+    double sampleRate = 88200.0;
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    double c = 0.0;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+
+    // Filters one sample; the result is rounded to float.
+    float process(double input);
+    void clearHistory() { x1 = x2 = y1 = y2 = 0.0; }
+};

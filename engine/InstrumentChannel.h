@@ -1,0 +1,54 @@
+#pragma once
+#include "engine/InstrumentEffects.h"
+#include "engine/SynthBaseChannel.h"
+
+// The product's channel: MIDI handlers, message actions, pitch-bend,
+// modulation and legato state, 32 InstrumentVoices and the effects chain.
+class InstrumentChannel : public SynthBase::Channel
+{
+public:
+    static constexpr int kNumVoices = 32;
+
+    // engineRate is twice the host rate (88200 for the initial 44100 Hz).
+    InstrumentChannel(double engineRate, SynthBase::LockFunction lockFunction, void* lockContext);
+    ~InstrumentChannel() override;
+
+    int getLegatoState() override;
+    double getPitchBend() override;
+    float getPitchBendRange() override;
+    double getModulation() override;
+
+    void midiNoteOn(int channel, int note, float velocity, int time, bool alreadyLocked) override;
+    void midiNoteOff(int channel, int note, float velocity, int time, bool alreadyLocked) override;
+    void midiPitchBend(int channel, float value, int time, bool alreadyLocked) override;
+    void midiControlChange(int channel, int controller, float value, int time, bool alreadyLocked) override;
+
+    int getNumParameters() override;
+    JSParameterInitValues getParameterInitValues(int id) override;
+    void handleParameterChange(int id, JSParameterData realValue) override;
+
+    int parseActionMessage(ActionMessage* message) override;
+    int getNumTailSamples() override;
+    void prepareForSampleBuffer(unsigned long blockStart, int numFrames) override;
+    void postProcessFrame(float* frame) override;
+    void setSamplerate(double rate) override;
+
+    SynthBase::Voice* getVoice(int index) const { return voices[(size_t) index]; }
+    InstrumentEffects& getEffects() { return effects; }
+
+private:
+    int actionNoteOn(ActionMessage* message);
+    int actionNoteOff(ActionMessage* message);
+    int actionSustainPedal(ActionMessage* message);
+    int actionPitchBend(ActionMessage* message);
+    int actionModulation(ActionMessage* message);
+
+    using Action = int (InstrumentChannel::*)(ActionMessage*);
+    Action actionTable[5];
+
+    float pitchBendRange = 2.0f;
+    double pitchBend = 0.0;
+    double modulation = 0.0;
+
+    InstrumentEffects effects;
+};

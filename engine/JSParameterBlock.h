@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+
+// A parameter's 4-byte value: a float for mapping types 0 (linear) and
+// 2 (squared), a signed integer for type 1 (integer).
+union JSParameterData
+{
+    float f;
+    int32_t i;
+};
+
+struct JSParameterInitValues
+{
+    const char* name;
+    int32_t type;
+    float defaultValue;  // normalised
+    JSParameterData min;
+    JSParameterData max;
+};
+
+// One engine parameter: a normalised target, a normalised current value that
+// ramps towards it one frame at a time, and the real value of each.
+struct JSParameter
+{
+    JSParameterData min;
+    JSParameterData max;
+    float target;
+    int32_t rampListed;
+    float current;
+    float increment;
+    float rampTime;
+    int32_t ramping;
+    JSParameterData realValue;
+    JSParameterData realTarget;
+    int32_t type;
+    const char* name;
+    int32_t changedListed;
+};
+
+// The engine's copy of every parameter, owned by the channel. Allocated once;
+// nothing here allocates afterwards.
+struct JSParameterBlock
+{
+    JSParameter* parameters;
+    int32_t* changedList;
+    uint32_t changedCount;
+    int32_t* rampList;
+    uint32_t rampCount;
+    float sampleRate;
+    uint32_t count;
+    float* scratch;
+};
+
+// Sets parameter id to a normalised value: ramped when smooth is non-zero and
+// the id is on the ramp list, otherwise at once.
+void JSP_Set_Normalised_Value(JSParameterBlock* block, unsigned int id, int smooth, float value);
