@@ -2,6 +2,8 @@
 #include "engine/InstrumentEffects.h"
 #include "engine/SynthBaseChannel.h"
 
+#include <cstddef>
+
 // The product's channel: MIDI handlers, message actions, pitch-bend,
 // modulation and legato state, 32 InstrumentVoices and the effects chain.
 class InstrumentChannel : public SynthBase::Channel
@@ -33,7 +35,11 @@ public:
     void postProcessFrame(float* frame) override;
     void setSamplerate(double rate) override;
 
-    SynthBase::Voice* getVoice(int index) const { return voices[(size_t) index]; }
+    // The voice at index in creation order; null outside 0..kNumVoices - 1.
+    SynthBase::Voice* getVoice(int index) const
+    {
+        return index >= 0 && (std::size_t) index < voices.size() ? voices[(std::size_t) index] : nullptr;
+    }
     InstrumentEffects& getEffects() { return effects; }
 
 private:

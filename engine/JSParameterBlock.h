@@ -52,5 +52,15 @@ struct JSParameterBlock
 };
 
 // Sets parameter id to a normalised value: ramped when smooth is non-zero and
-// the id is on the ramp list, otherwise at once.
+// the id is on the ramp list, otherwise at once. Non-finite values are ignored.
 void JSP_Set_Normalised_Value(JSParameterBlock* block, unsigned int id, int smooth, float value);
+
+// The real value of normalised n by the parameter's mapping type
+// (0 linear, 1 integer, 2 squared; anything else maps linearly).
+JSParameterData jspRealFromNormalised(const JSParameter& parameter, float n);
+
+// The normalised form of a real value, the inverse of the mapping, unclamped.
+float jspNormalisedFromReal(const JSParameter& parameter, JSParameterData value);
+
+// One frame of every ramp in progress, in ramp-list order.
+void jspStepRamps(JSParameterBlock* block);

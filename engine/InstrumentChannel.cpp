@@ -1,0 +1,232 @@
+#include "engine/InstrumentChannel.h"
+
+#include "engine/InstrumentVoice.h"
+#include "engine/ParameterTables.h"
+
+#include <cmath>
+
+namespace
+{
+enum
+{
+    kParamLegatoMode = 47,
+    kParamLegatoTime = 48,
+    kParamPitchBendRange = 50
+};
+
+enum
+{
+    kVoiceFrequency = 0,
+    kVoiceVelocity = 1
+};
+
+bool isValidNote(int note)
+{
+    return note >= 0 && note < 128;
+}
+} // namespace
+
+InstrumentChannel::InstrumentChannel(double engineRate, SynthBase::LockFunction lockFunction, void* lockContext)
+    : SynthBase::Channel(engineRate, lockFunction, lockContext), effects(engineRate)
+{
+    voices.reserve(kNumVoices);
+    for (int i = 0; i < kNumVoices; ++i)
+        addVoice(new InstrumentVoice(this, engineRate));
+
+    actionTable[0] = &InstrumentChannel::actionNoteOn;
+    actionTable[1] = &InstrumentChannel::actionNoteOff;
+    actionTable[2] = &InstrumentChannel::actionSustainPedal;
+    actionTable[3] = &InstrumentChannel::actionPitchBend;
+    actionTable[4] = &InstrumentChannel::actionModulation;
+
+    createParameterBlock();
+}
+
+// The effects member frees its buffers before the base destructor deletes the
+// voices and the parameter block.
+InstrumentChannel::~InstrumentChannel() = default;
+
+int InstrumentChannel::getLegatoState()
+{
+    return getParameterReal(kParamLegatoMode).f > 0.5f ? 1 : 0;
+}
+
+double InstrumentChannel::getPitchBend()
+{
+    return pitchBend;
+}
+
+float InstrumentChannel::getPitchBendRange()
+{
+    return pitchBendRange;
+}
+
+double InstrumentChannel::getModulation()
+{
+    return modulation;
+}
+
+// ------------------------------------------------------------------ MIDI handlers
+
+void InstrumentChannel::midiNoteOn(int, int note, float velocity, int time, bool alreadyLocked)
+{
+    if (!isValidNote(note))
+        return;
+    ActionMessage message;
+    message.type = 0;
+    message.time = time;
+    message.note = note;
+    message.value = SynthBase::MIDIFrequecyMap[note];
+    message.velocity = (double) velocity;
+    addActionMessage(message, alreadyLocked);
+}
+
+void InstrumentChannel::midiNoteOff(int, int note, float velocity, int time, bool alreadyLocked)
+{
+    if (!isValidNote(note))
+        return;
+    ActionMessage message;
+    message.type = 1;
+    message.time = time;
+    message.note = note;
+    message.value = SynthBase::MIDIFrequecyMap[note];
+    message.velocity = (double) velocity;
+    addActionMessage(message, alreadyLocked);
+}
+
+void InstrumentChannel::midiPitchBend(int, float value, int time, bool)
+{
+    ActionMessage message;
+    message.type = 3;
+    message.time = time;
+    message.value = (double) value;
+    addActionMessage(message);
+}
+
+void InstrumentChannel::midiControlChange(int, int controller, float value, int time, bool)
+{
+    ActionMessage message;
+    message.time = time;
+    message.value = (double) value;
+    if (controller == 1)
+        message.type = 4;
+    else if (controller == 64)
+        message.type = 2;
+    else
+        return;
+    addActionMessage(message);
+}
+
+// ------------------------------------------------------------------ parameters
+
+int InstrumentChannel::getNumParameters()
+{
+    return kNumParameters;
+}
+
+JSParameterInitValues InstrumentChannel::getParameterInitValues(int id)
+{
+    JSParameterInitValues init;
+    init.name = ParameterNames[id];
+    init.type = ParameterTypeMap[id];
+    init.defaultValue = ParameterDefaultValues[id];
+    init.min.f = ParameterMinValues[id];
+    init.max.f = ParameterMaxValues[id];
+    return init;
+}
+
+void InstrumentChannel::handleParameterChange(int, JSParameterData)
+{
+}
+
+// ------------------------------------------------------------------ message actions
+
+int InstrumentChannel::parseActionMessage(ActionMessage* message)
+{
+    if (message->type < 0 || message->type > 4)
+        return 0;
+    return (this->*actionTable[message->type])(message);
+}
+
+int InstrumentChannel::actionNoteOn(ActionMessage* message)
+{
+    SynthBase::Voice* voice = getVoiceForNoteOn(message->note);
+    if (voice == nullptr)
+        return 0;
+
+    const float frequency = (float) message->value;
+    const float velocity = (float) message->velocity;
+
+    if (getLegatoState() == 1 && voice->isNoteOn())
+    {
+        // Glide the held voice to the new pitch; its envelope runs on.
+        const double glideSeconds = (double) getParameterReal(kParamLegatoTime).f;
+        voice->setParameter(kVoiceFrequency, frequency, glideSeconds);
+        voice->setParameter(kVoiceVelocity, velocity);
+    }
+    else if (!voice->isNoteOn())
+    {
+        voice->setParameter(kVoiceFrequency, frequency);
+        voice->setParameter(kVoiceVelocity, velocity);
+        voice->noteOn();
+    }
+    return 0;
+}
+
+int InstrumentChannel::actionNoteOff(ActionMessage* message)
+{
+    SynthBase::Voice* voice = getVoiceForNoteOff(message->note);
+    if (voice != nullptr)
+        voice->noteOff();
+    return 0;
+}
+
+int InstrumentChannel::actionSustainPedal(ActionMessage* message)
+{
+    setSustain((float) message->value);
+    return 0;
+}
+
+int InstrumentChannel::actionPitchBend(ActionMessage* message)
+{
+    pitchBend = message->value;
+    return 0;
+}
+
+int InstrumentChannel::actionModulation(ActionMessage* message)
+{
+    modulation = message->value;
+    return 0;
+}
+
+// ------------------------------------------------------------------ block and frame
+
+int InstrumentChannel::getNumTailSamples()
+{
+    return 300;
+}
+
+void InstrumentChannel::prepareForSampleBuffer(unsigned long blockStart, int numFrames)
+{
+    SynthBase::Channel::prepareForSampleBuffer(blockStart, numFrames);
+    pitchBendRange = roundf(getParameterRealDest(kParamPitchBendRange).f);
+}
+
+void InstrumentChannel::postProcessFrame(float* frame)
+{
+    effects.process(frame, *this);
+    clearChangedList();
+}
+
+void InstrumentChannel::setSamplerate(double rate)
+{
+    // A rate of zero, below or not a number would poison every voice and
+    // effect with infinities.
+    if (!(rate > 0.0) || !std::isfinite(rate))
+        return;
+    if (rate == effects.getSampleRate())
+        return;
+    for (SynthBase::Voice* voice : voices)
+        voice->setSamplerate(rate);
+    effects.setSamplerate(rate);
+}
