@@ -1,7 +1,8 @@
 #pragma once
 
 // Two-pole low-pass whose coefficients are recomputed from cutoff, damping
-// and sample rate on every call (all arithmetic in double).
+// and sample rate on every call (all arithmetic in double). Used by the
+// voices and by the delay path of the effects chain.
 struct Biquad
 {
     double cutoff = 1000.0;
@@ -11,7 +12,9 @@ struct Biquad
     double c = 0.0;
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 
-    // Filters one sample; the result is rounded to float.
+    // Filters one sample; the result is rounded to float. The cutoff is kept
+    // strictly inside (0, sampleRate / 2) and the damping above zero, so the
+    // filter stays stable whatever it is given.
     float process(double input);
     void clearHistory() { x1 = x2 = y1 = y2 = 0.0; }
 };

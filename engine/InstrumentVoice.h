@@ -2,11 +2,29 @@
 #include "engine/Biquad.h"
 #include "engine/SynthBaseVoice.h"
 
+#include <cstdint>
+
 // One synthesizer voice: morphing oscillator with rotation modulators, LFO,
 // ADSR envelope, filter envelope, key-tracked high-pass and low-pass stages.
 class InstrumentVoice : public SynthBase::Voice
 {
 public:
+    // Voice parameter ids set by the channel.
+    enum { kFrequency = 0, kVelocity = 1 };
+    // Envelope stages.
+    enum { kIdle = 0, kAttack = 1, kDecay = 2, kSustain = 3, kRelease = 4 };
+    static constexpr float kMinPulseWidth = 0.015f;
+    static constexpr float kTailStep = 1.0f / 300.0f;
+
+    // Phase-accumulating sine-to-pulse oscillator.
+    struct Oscillator
+    {
+        double phase = 0.0;       // cycles, 0..1
+        double sampleRate = 88200.0;
+        float shape = 1.0f;       // 0 sine .. 1 pulse
+        float pulseWidth = 1.0f;  // kMinPulseWidth..1
+    };
+
     InstrumentVoice(SynthBase::Channel* owner, double rate);
     ~InstrumentVoice() override;
 
@@ -21,5 +39,67 @@ public:
     bool iterate(int numChannels, float* frame) override;
     void renderTailFrame(int numChannels, float* frame) override;
 
-    // Fields are added by the implementation.
+    // The waveform shared by oscillator and LFO: one sine cycle squeezed into
+    // the first pulseWidth of the period, bent towards a pulse by shape.
+    static float morph(double phase, float shape, float pulseWidth);
+    // Folds x back into 0..1 (x > 1 mirrors at 1, x < 0 mirrors at 0).
+    static float fold(float x);
+
+    // Read-only views for diagnostics and tests.
+    int getEnvelopeStage() const { return envelopeStage; }
+    float getLevel() const { return level; }
+    int32_t getAttackFrames() const { return attackFrames; }
+    int32_t getDecayFrames() const { return decayFrames; }
+    int32_t getReleaseFrames() const { return releaseFrames; }
+    float getFrequency() const { return frequency; }
+    float getLFOFade() const { return lfoFade; }
+    double getLFOPhase() const { return lfo.phase; }
+    double getOscillatorPhase() const { return oscillator.phase; }
+    float getOscillatorPulseWidth() const { return oscillator.pulseWidth; }
+    float getLFOPulseWidth() const { return lfo.pulseWidth; }
+    double getFilterEnvelope() const { return filterEnvelope; }
+    double getHighPassCutoff() const { return highPass.cutoff; }
+    double getLowPassCutoff() const { return lowPass.cutoff; }
+    float getTailGain() const { return tailGain; }
+
+private:
+    // Switches a sounding envelope to its release from the current level.
+    void startRelease();
+    // Advances the envelope by one frame; returns this frame's level.
+    float stepEnvelope();
+    float readReal(int id) const;
+    float readTarget(int id) const;
+
+    float frequency = 400.0f;
+    float targetFrequency = 400.0f;
+    float glideStep = 0.0f;
+    float velocity = 0.0f;
+    bool held = false;
+    Oscillator oscillator;
+    Oscillator lfo;
+    Biquad lowPass;
+    Biquad highPass;
+    double inverseRate = 1.0 / 88200.0;
+    float attack = 0.1f, decay = 0.1f, sustain = 1.0f, release = 0.9f;
+    float envelopeRate = 88200.0f;
+    int32_t attackFrames = 0;
+    double attackStep = 0.0;
+    int32_t decayFrames = 0;
+    double decayStep = 0.0;
+    float sustainLevel = 0.0f;
+    int32_t releaseFrames = 0;
+    double releaseStep = 0.0;
+    int32_t envelopeCounter = 0;
+    int32_t envelopeStage = kIdle;
+    float level = 0.0f;
+    bool lfoKeySync = false, gainWheel = false, lpWheel = false, hpWheel = false, pitchWheel = false;
+    double rotationPhaseX = 0.0, rotationPhaseY = 0.0;
+    double rotationStepX = 0.0, rotationStepY = 0.0;
+    float velocitySquared = 0.0f;
+    float gainVelocityFactor = 1.0f, lpVelocityFactor = 1.0f, envelopeVelocityFactor = 1.0f;
+    double filterEnvelope = 0.0;
+    double filterEnvelopeStep = 0.0;
+    float lfoFade = 1.0f, lfoFadeStep = 0.0f;
+    float lastSample = 0.0f;
+    float tailGain = 0.0f;
 };

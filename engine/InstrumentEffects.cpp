@@ -1,0 +1,174 @@
+#include "engine/InstrumentEffects.h"
+
+#include "engine/ParameterTables.h"
+#include "engine/SynthBaseChannel.h"
+#include "engine/TempoSync.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kPi = 3.141592653589793;
+// Keeps the first one-pole stage of each band away from denormals.
+constexpr double kAntiDenormal = 1.0 / 4294967295.0;
+constexpr double kDelayFilterDamping = (double) 0.7f;
+constexpr double kLowBandHz = 600.0;
+constexpr double kHighBandHz = 3100.0;
+
+enum
+{
+    kMainVolume = 0, kDelayTempo = 34, kDelayFeedback = 35, kDelayWidth = 36, kDelayHP = 37, kDelayLP = 38,
+    kDelayMix = 39, kDelaySwap = 40, kChorusDepth = 41, kChorusFreq = 42, kChorusLevel = 43,
+    kEQLow = 44, kEQMid = 45, kEQHigh = 46, kDelayHostSync = 52, kDelayLengthMult = 54,
+};
+
+// Truncates a frame count to int32, at least 1 and at most capacity frames.
+int32_t toLength(double frames, size_t capacity)
+{
+    if (!(frames >= 1.0))
+        return 1;
+    if (frames >= (double) capacity)
+        return (int32_t) capacity;
+    return (int32_t) frames;
+}
+} // namespace
+
+InstrumentEffects::InstrumentEffects(double engineRate)
+    : sampleRate(engineRate), leftChorus((float) engineRate, 0.0), rightChorus((float) engineRate, kPi)
+{
+    delayLowPass.damping = kDelayFilterDamping;
+    delayHighPass.damping = kDelayFilterDamping;
+    applyRate(engineRate);
+}
+
+InstrumentEffects::~InstrumentEffects() = default;
+
+size_t InstrumentEffects::delayCapacityFor(double rate)
+{
+    // Longest time: 60 / 60 bpm x 4 beats x rate.
+    const double longest = 4.0 * rate;
+    size_t needed = DelayLine::kDefaultCapacity;
+    if (longest + 1.0 > (double) needed)
+        needed = (size_t) longest + 1;
+    return needed;
+}
+
+void InstrumentEffects::setSamplerate(double rate)
+{
+    if (!(rate > 0.0) || !std::isfinite(rate) || rate == sampleRate)
+        return;
+    applyRate(rate);
+}
+
+void InstrumentEffects::applyRate(double rate)
+{
+    sampleRate = rate;
+
+    delayHighPass.sampleRate = rate;
+    delayHighPass.clearHistory();
+    delayLowPass.sampleRate = (double) (float) rate;
+
+    leftChorus.setSamplerate((float) rate);
+    rightChorus.setSamplerate((float) rate);
+
+    const double R = (double) (int64_t) rate;
+    lowBandCoefficient = 2.0 * std::sin(kPi * kLowBandHz / R);
+    highBandCoefficient = 2.0 * std::sin(kPi * kHighBandHz / R);
+
+    const size_t capacity = delayCapacityFor(rate);
+    for (DelayLine& line : delayLines)
+        line.reserve(capacity);
+}
+
+double InstrumentEffects::equalise(double x, float low, float mid, float high)
+{
+    double* s = lowBandStates;
+    s[0] = s[0] + (lowBandCoefficient * (x - s[0]) + kAntiDenormal);
+    s[1] = s[1] + lowBandCoefficient * (s[0] - s[1]);
+    s[2] = s[2] + lowBandCoefficient * (s[1] - s[2]);
+    s[3] = s[3] + lowBandCoefficient * (s[2] - s[3]);
+    const double lowBand = s[3];
+
+    double* h = highBandStates;
+    h[0] = h[0] + (highBandCoefficient * (x - h[0]) + kAntiDenormal);
+    h[1] = h[1] + highBandCoefficient * (h[0] - h[1]);
+    h[2] = h[2] + highBandCoefficient * (h[1] - h[2]);
+    h[3] = h[3] + highBandCoefficient * (h[2] - h[3]);
+    const double lp3100 = h[3];
+
+    const double d3 = inputHistory[2];
+    const double highBand = d3 - lp3100;
+    const double midBand = d3 - (lowBand + highBand);
+
+    inputHistory[2] = inputHistory[1];
+    inputHistory[1] = inputHistory[0];
+    inputHistory[0] = x;
+
+    return lowBand * low + midBand * mid + highBand * high;
+}
+
+void InstrumentEffects::process(float* frame, SynthBase::Channel& channel)
+{
+    auto real = [&channel](int id) { return channel.getParameterReal(id).f; };
+    auto target = [&channel](int id) { return channel.getParameterRealDest(id).f; };
+
+    // Equaliser (mono: the left voice sum).
+    const float eq = (float) equalise((double) frame[0], real(kEQLow), real(kEQMid), real(kEQHigh));
+
+    // Delay time from the host's or the delay's own tempo.
+    double tempo = (double) target(kDelayTempo);
+    if (channel.hostTempo != 0.0 && target(kDelayHostSync) >= 0.5f)
+        tempo = channel.hostTempo;
+    const float multiplier = TimeMultMap[lengthMultiplierIndex(target(kDelayLengthMult))];
+    const double frames = (60.0 / tempo) * multiplier * sampleRate;
+    const size_t capacity = delayLines[0].getCapacity();
+    const int32_t length = toLength(frames, capacity);
+    const int32_t halfLength = toLength((double) (float) length * 0.5, capacity);
+    delayLines[0].setLength(halfLength);
+    delayLines[1].setLength(length);
+    delayLines[2].setLength(length);
+    delayLines[3].setLength(length);
+
+    const float fb = real(kDelayFeedback);
+    delayLines[2].feedback = fb;
+    delayLines[3].feedback = fb;
+
+    // Delay path filters: high-pass (low-pass output minus input), then low-pass.
+    const float hp = real(kDelayHP);
+    delayHighPass.cutoff = std::min(20000.0, (double) std::max(20.0f, hp * hp * 20000.0f));
+    const float h = delayHighPass.process(eq) - eq;
+    const float lp = real(kDelayLP);
+    delayLowPass.cutoff = std::max(60.0f, std::min(15000.0f, lp * lp * 20000.0f));
+    const float b = delayLowPass.process(h);
+    const float in = fb * b;
+
+    // The lines in the order 3, 1, 4, 2; only 3 and 4 feed back.
+    const float o3 = delayLines[2].step(in);
+    const float o1 = delayLines[0].step(o3 + b);
+    const float o4 = delayLines[3].step(in);
+    const float o2 = delayLines[1].step(o4 + b);
+    const float r = o2 * fb;
+
+    // Width and mix.
+    const float w = real(kDelayWidth);
+    const float k = real(kDelayMix);
+    const float wetL = o1 * w + (o1 + r) * (1.0f - w);
+    const float wetR = r * w + (r + wetL) * (1.0f - w);
+    frame[0] = wetL * k + (1.0f - k) * eq;
+    frame[1] = wetR * k + (1.0f - k) * eq;
+
+    // Chorus, the two channels half a cycle apart.
+    const float depth = real(kChorusDepth);
+    const double chorusRate = (double) real(kChorusFreq);
+    const float chorusLevel = real(kChorusLevel);
+    frame[0] = leftChorus.process(frame[0], depth, chorusRate, chorusLevel);
+    frame[1] = rightChorus.process(frame[1], depth, chorusRate, chorusLevel);
+
+    if (real(kDelaySwap) > 0.5f)
+        std::swap(frame[0], frame[1]);
+
+    const float volume = (float) ((double) real(kMainVolume) * kVolumeScale);
+    frame[0] *= volume;
+    frame[1] *= volume;
+}

@@ -1,0 +1,431 @@
+#include "engine/InstrumentVoice.h"
+
+#include "engine/ParameterTables.h"
+#include "engine/SynthBaseChannel.h"
+#include "engine/TempoSync.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace
+{
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 2.0 * kPi;
+
+// Parameter ids the voice reads.
+enum
+{
+    kOscShape = 1, kOscPWM = 2, kAttackParam = 3, kDecayParam = 4, kSustainParam = 5, kReleaseParam = 6,
+    kRotFreqX = 7, kRotFreqY = 8, kRotMagX = 9, kRotMagY = 10, kRotKeySync = 11,
+    kHPFreq = 12, kHPReso = 13, kLPFreq = 14, kLPReso = 15, kLPOffset = 16, kLPTime = 17,
+    kLFOShape = 18, kLFOPWM = 19, kLFOFrequency = 20, kLFOPhaseOffset = 21,
+    kLFOToLP = 22, kLFOToHP = 23, kLFOToGain = 24, kLFOToPitch = 25, kLFOKeySync = 26,
+    kGainVelMod = 27, kLPFreqVelMod = 28, kLPOffsetVelMod = 29,
+    kLPWheel = 30, kHPWheel = 31, kGainWheel = 32, kPitchWheel = 33,
+    kLFOAttack = 49, kLFOHostSync = 51, kLFOLengthMult = 53,
+};
+
+// Wraps a phase in cycles into 0..1; a non-finite phase restarts at 0.
+inline double wrapUnit(double phase)
+{
+    if (phase >= 1.0 || phase < 0.0)
+    {
+        if (!std::isfinite(phase))
+            return 0.0;
+        phase -= std::floor(phase);
+        if (phase >= 1.0)
+            phase = 0.0;
+    }
+    return phase;
+}
+
+// Wraps a phase in radians into 0..2 pi; a non-finite phase restarts at 0.
+inline double wrapRadians(double phase)
+{
+    if (phase >= kTwoPi || phase < 0.0)
+    {
+        if (!std::isfinite(phase))
+            return 0.0;
+        phase -= kTwoPi * std::floor(phase / kTwoPi);
+        if (phase >= kTwoPi || phase < 0.0)
+            phase = 0.0;
+    }
+    return phase;
+}
+
+// Clamps v into lo..hi; NaN gives lo.
+inline double clampCutoff(double v, double lo, double hi)
+{
+    if (!(v > lo))
+        return lo;
+    return v < hi ? v : hi;
+}
+
+// Length in frames of an envelope segment of the given seconds value: the
+// square root of the value, in seconds, at the envelope rate, truncated. At
+// least one frame, so that every segment can end.
+inline int32_t segmentFrames(float seconds, float rate)
+{
+    const float frames = std::sqrt(seconds) * rate;
+    if (!(frames >= 1.0f))
+        return 1;
+    if (frames >= (float) INT32_MAX)
+        return INT32_MAX / 2;
+    return (int32_t) frames;
+}
+} // namespace
+
+InstrumentVoice::InstrumentVoice(SynthBase::Channel* owner, double rate)
+    : SynthBase::Voice(owner, rate)
+{
+    sampleRate = 0.0;
+    setSamplerate(rate);
+}
+
+InstrumentVoice::~InstrumentVoice() = default;
+
+float InstrumentVoice::readReal(int id) const
+{
+    return channel->getParameterReal(id).f;
+}
+
+float InstrumentVoice::readTarget(int id) const
+{
+    return channel->getParameterRealDest(id).f;
+}
+
+float InstrumentVoice::fold(float x)
+{
+    if (x > 1.0f)
+        x = 2.0f - x;
+    if (x < 0.0f)
+        x = -x;
+    return x;
+}
+
+float InstrumentVoice::morph(double phase, float shape, float pulseWidth)
+{
+    const double w = std::min(phase / (double) pulseWidth, 0.9999);
+    const float v = std::sin((float) (w * kPi + w * kPi));
+    const float sign = v > 0.0f ? 1.0f : -1.0f;
+    return (sign - v) * shape + v;
+}
+
+void InstrumentVoice::setParameter(int id, float value)
+{
+    if (id == kFrequency)
+    {
+        frequency = value;
+        targetFrequency = value;
+        glideStep = 0.0f;
+    }
+    else if (id == kVelocity)
+    {
+        velocity = value;
+    }
+}
+
+void InstrumentVoice::setParameter(int id, float value, double seconds)
+{
+    if (id != kFrequency)
+    {
+        setParameter(id, value);
+        return;
+    }
+    targetFrequency = value;
+    const float difference = value - frequency;
+    const double frames = seconds * sampleRate;
+    if (difference == 0.0f)
+        glideStep = 0.0f;
+    else if (!(frames > 0.0))
+        // No glide time: an infinite step that the clamp lands exactly on the target.
+        glideStep = difference > 0.0f ? INFINITY : -INFINITY;
+    else
+        glideStep = (float) (difference / frames);
+}
+
+float InstrumentVoice::getParameter(int id)
+{
+    if (id == kFrequency)
+        return targetFrequency;
+    if (id == kVelocity)
+        return velocity;
+    return 0.0f;
+}
+
+void InstrumentVoice::setSamplerate(double rate)
+{
+    if (!(rate > 0.0) || !std::isfinite(rate))
+        return;
+    sampleRate = rate;
+    inverseRate = 1.0 / rate;
+    oscillator.sampleRate = rate;
+    lfo.sampleRate = rate;
+    lowPass.sampleRate = (double) (float) rate;
+    highPass.sampleRate = rate;
+    highPass.clearHistory();
+}
+
+bool InstrumentVoice::isSustained()
+{
+    return channel->getSustain() >= 0.5f;
+}
+
+bool InstrumentVoice::isNoteOn()
+{
+    return held;
+}
+
+void InstrumentVoice::noteOn()
+{
+    held = true;
+
+    if (readTarget(kRotKeySync) > 0.5f)
+        rotationPhaseX = rotationPhaseY = 0.0;
+
+    const float a = readTarget(kAttackParam);
+    const float d = readTarget(kDecayParam);
+    const float s = readTarget(kSustainParam);
+    const float r = readTarget(kReleaseParam);
+    attack = std::max(6.0f * a * a * a, 0.0001f);
+    decay = std::max(6.0f * d * d * d, 0.0001f);
+    sustain = s * s * s;
+    release = std::max(6.0f * r * r, 0.0001f);
+
+    envelopeRate = (float) sampleRate;
+    attackFrames = segmentFrames(attack, envelopeRate);
+    decayFrames = segmentFrames(decay, envelopeRate);
+    releaseFrames = segmentFrames(release, envelopeRate);
+
+    attackStep = 1.0 / attackFrames;
+    sustainLevel = std::sqrt(std::max(sustain, 0.0f));
+    decayStep = -(1.0 - (double) sustainLevel) / decayFrames;
+
+    level = 0.0f;
+    envelopeCounter = 0;
+    envelopeStage = kAttack;
+
+    const bool keySync = readTarget(kLFOKeySync) > 0.5f;
+    lfoKeySync = keySync;
+    lfoFade = keySync ? 0.0f : 1.0f;
+    const float lfoAttack = readTarget(kLFOAttack);
+    lfoFadeStep = lfoAttack > 0.0f ? (float) (1.0 / (lfoAttack * sampleRate)) : 0.0f;
+
+    filterEnvelope = 2.0 * readTarget(kLPOffset) - 1.0;
+    const float lpTime = readTarget(kLPTime);
+    filterEnvelopeStep = lpTime > 0.0f ? 1.0 / (lpTime * sampleRate) : 0.0;
+    if (filterEnvelope > 0.0)
+    {
+        filterEnvelope *= 8.0;
+        filterEnvelopeStep *= -8.0;
+    }
+
+    oscillator.phase = 0.0;
+    if (keySync)
+        lfo.phase = 0.0;
+
+    lowPass.clearHistory();
+
+    velocitySquared = velocity * velocity;
+    const float scaled = 0.8f * velocitySquared + 0.2f;
+    gainVelocityFactor = readTarget(kGainVelMod) > 0.5f ? scaled : 1.0f;
+    lpVelocityFactor = readTarget(kLPFreqVelMod) > 0.5f ? scaled : 1.0f;
+    envelopeVelocityFactor = readTarget(kLPOffsetVelMod) > 0.5f ? velocitySquared : 1.0f;
+    filterEnvelope *= envelopeVelocityFactor;
+
+    lpWheel = readTarget(kLPWheel) > 0.5f;
+    hpWheel = readTarget(kHPWheel) > 0.5f;
+    gainWheel = readTarget(kGainWheel) > 0.5f;
+    pitchWheel = readTarget(kPitchWheel) > 0.5f;
+}
+
+void InstrumentVoice::startRelease()
+{
+    envelopeStage = kRelease;
+    envelopeCounter = 0;
+    releaseStep = releaseFrames > 0 ? (double) (-level / (float) releaseFrames) : (double) -level;
+}
+
+void InstrumentVoice::noteOff()
+{
+    held = false;
+    if (envelopeStage == kIdle || envelopeStage == kRelease)
+        return;
+    startRelease();
+}
+
+float InstrumentVoice::stepEnvelope()
+{
+    // The counter saturates instead of overflowing during a long sustain.
+    int32_t c = envelopeCounter < INT32_MAX ? envelopeCounter + 1 : envelopeCounter;
+    switch (envelopeStage)
+    {
+    case kAttack:
+        if (c != attackFrames)
+        {
+            envelopeCounter = c;
+            level = (float) ((double) level + attackStep);
+            break;
+        }
+        envelopeStage = kDecay;
+        c = 1;
+        [[fallthrough]];
+    case kDecay:
+        if (c < decayFrames)
+        {
+            envelopeCounter = c;
+            level = (float) ((double) level + decayStep);
+            break;
+        }
+        envelopeStage = kSustain;
+        c = 1;
+        [[fallthrough]];
+    case kSustain:
+        envelopeCounter = c;
+        if (sustainLevel <= 0.0f)
+        {
+            envelopeCounter = 0;
+            envelopeStage = kIdle;
+            level = 0.0f;
+        }
+        break;
+    case kRelease:
+        envelopeCounter = c;
+        if (c >= releaseFrames)
+        {
+            level = 0.0f;
+            envelopeCounter = 0;
+            envelopeStage = kIdle;
+        }
+        else
+        {
+            level = (float) ((double) level + releaseStep);
+        }
+        break;
+    default:
+        envelopeCounter = c;
+        break;
+    }
+    return level;
+}
+
+bool InstrumentVoice::iterate(int numChannels, float* frame)
+{
+    // Glide.
+    if (frequency != targetFrequency)
+    {
+        frequency += glideStep;
+        if (glideStep > 0.0f)
+            frequency = std::min(frequency, targetFrequency);
+        else if (glideStep < 0.0f)
+            frequency = std::max(frequency, targetFrequency);
+        else
+            frequency = targetFrequency;
+    }
+
+    const float mod = (float) channel->getModulation();
+
+    // LFO fade-in.
+    if (lfoFade < 1.0f)
+    {
+        lfoFade += lfoFadeStep;
+        if (lfoFade > 1.0f)
+            lfoFade = 1.0f;
+    }
+
+    // LFO rate and host synchronisation.
+    double lfoRate = readReal(kLFOFrequency);
+    const double barPhase = channel->barPhase;
+    if (barPhase != SynthBase::Channel::kNoBarPosition && std::isfinite(barPhase)
+        && readTarget(kLFOHostSync) > 0.5f)
+    {
+        const int i = lengthMultiplierIndex(readReal(kLFOLengthMult));
+        if (!lfoKeySync)
+        {
+            lfo.phase = barPhase * LFOHostMultMap[i];
+            lfoRate = 0.0;
+        }
+        else if (channel->hostTempo != 0.0)
+        {
+            lfoRate = (channel->hostTempo / 60.0) * (1.0 / TimeMultMap[i]);
+        }
+    }
+
+    lfo.shape = fold(readReal(kLFOShape));
+    lfo.pulseWidth = std::max(fold(1.0f - readReal(kLFOPWM)), kMinPulseWidth);
+
+    lfo.phase = wrapUnit(lfo.phase + lfoRate / lfo.sampleRate);
+    const double readPhase = wrapUnit(lfo.phase + readReal(kLFOPhaseOffset));
+    const float lfoValue = morph(readPhase, lfo.shape, lfo.pulseWidth) * lfoFade;
+
+    // LFO destinations.
+    const float lpFactor = readReal(kLFOToLP) * lfoValue * (lpWheel ? mod : 1.0f) + 1.0f;
+    const float hpFactor = readReal(kLFOToHP) * lfoValue * (hpWheel ? mod : 1.0f) + 1.0f;
+    const float gainCut = readReal(kLFOToGain) * (0.5f * lfoValue + 0.5f) * (gainWheel ? mod : 1.0f);
+    const float pitchDepth = readReal(kLFOToPitch);
+    const float pitchExponent = pitchDepth * pitchDepth * lfoValue * (pitchWheel ? mod : 1.0f) + 1.0f;
+
+    // Rotation modulators (phases kept within one turn so that their float
+    // rounding stays fine however long the plug-in runs).
+    rotationStepX = readTarget(kRotFreqX) * kTwoPi / sampleRate;
+    rotationStepY = readTarget(kRotFreqY) * kTwoPi / sampleRate;
+    const float sx = std::sin((float) rotationPhaseX);
+    const float sy = std::sin((float) rotationPhaseY);
+    rotationPhaseX = wrapRadians(rotationPhaseX + rotationStepX);
+    rotationPhaseY = wrapRadians(rotationPhaseY + rotationStepY);
+    oscillator.shape = fold(readReal(kRotMagY) * sy + readReal(kOscShape));
+    oscillator.pulseWidth = std::max(fold(readReal(kRotMagX) * sx + 1.0f - readReal(kOscPWM)), kMinPulseWidth);
+
+    // Pitch: bend and LFO; the exponent's constant 1 sounds an octave up.
+    const float bendSemitones = (float) (channel->getPitchBendRange() * channel->getPitchBend() / 12.0);
+    const double f = (double) std::exp2(bendSemitones) * (double) frequency * (double) std::exp2(pitchExponent);
+
+    oscillator.phase = wrapUnit(oscillator.phase + f / oscillator.sampleRate);
+    const float o = morph(oscillator.phase, oscillator.shape, oscillator.pulseWidth);
+
+    const float frameLevel = stepEnvelope();
+    const float x = o * frameLevel * gainVelocityFactor * (1.0f - gainCut);
+
+    // High-pass stage: the low-pass output minus its input.
+    const float hpFreq = readReal(kHPFreq);
+    highPass.cutoff = clampCutoff(hpFactor * f * 24.0 * (double) (hpFreq * hpFreq), 20.0, 20000.0);
+    highPass.damping = 3.0f - readReal(kHPReso);
+    const float yhp = highPass.process(x) - x;
+
+    // Low-pass stage with its filter envelope.
+    const float lpFreq = readReal(kLPFreq);
+    float base = (float) (lpVelocityFactor * ((20000.0 - f) * (double) (lpFreq * lpFreq) + f));
+    if (filterEnvelope != 0.0 && filterEnvelopeStep != 0.0)
+    {
+        base = (float) (base * (1.0 + filterEnvelope));
+        filterEnvelope += filterEnvelopeStep;
+        if ((filterEnvelopeStep > 0.0 && filterEnvelope > 0.0) || (filterEnvelopeStep < 0.0 && filterEnvelope < 0.0))
+            filterEnvelope = 0.0;
+    }
+    lowPass.cutoff = clampCutoff((double) (lpFactor * base), 60.0, 15000.0);
+    lowPass.damping = std::max((3.0f - readReal(kLPReso)) * lpVelocityFactor, 0.04f);
+    const float y = lowPass.process(yhp);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        frame[ch] = y;
+
+    if (frameLevel == 0.0f || envelopeStage == kIdle)
+    {
+        if (envelopeStage >= kAttack && envelopeStage <= kSustain)
+            startRelease();
+        held = false;
+        lastSample = y;
+        tailGain = 1.0f;
+        return true;
+    }
+    return false;
+}
+
+void InstrumentVoice::renderTailFrame(int numChannels, float* frame)
+{
+    const float sample = lastSample * tailGain;
+    for (int ch = 0; ch < numChannels; ++ch)
+        frame[ch] = sample;
+    tailGain -= kTailStep;
+}
