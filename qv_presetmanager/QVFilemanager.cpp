@@ -1,0 +1,93 @@
+#include "qv_presetmanager/QVFilemanager.h"
+#include <algorithm>
+
+QVFilemanager::Roots QVFilemanager::Roots::system()
+{
+    return { juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory),
+             juce::File::getSpecialLocation(juce::File::commonApplicationDataDirectory),
+             juce::File::getSpecialLocation(juce::File::currentApplicationFile) };
+}
+
+QVFilemanager::QVFilemanager(const juce::String& productFolderName_, const juce::String& appGroup_,
+                             const Roots& roots)
+    : appGroup(appGroup_), productFolderName(productFolderName_)
+{
+    initLinux(roots);
+}
+
+namespace
+{
+bool isMissing(const juce::File& f)
+{
+    return f.getFullPathName().isEmpty() || !f.exists();
+}
+}
+
+void QVFilemanager::initLinux(const Roots& roots)
+{
+    if (roots.application.getFullPathName().isNotEmpty())
+        resourcesFolder = roots.application.getParentDirectory();
+
+    // A root without a path would make its children relative to "/".
+    if (roots.userData.getFullPathName().isNotEmpty())
+    {
+        userFolder = roots.userData.getChildFile(makerFolderName);
+        if (isMissing(userFolder))
+            userFolder.createDirectory();
+        userFolder = userFolder.getChildFile(productFolderName);
+        if (isMissing(userFolder))
+            userFolder.createDirectory();
+    }
+
+    if (roots.commonData.getFullPathName().isNotEmpty())
+    {
+        sharedFolder = roots.commonData.getChildFile(makerFolderName);
+        // Without the maker's folder, sharedFolder stays a folder that does
+        // not exist, so no factory category is found.
+        if (!isMissing(sharedFolder))
+            sharedFolder = sharedFolder.getChildFile(productFolderName);
+    }
+}
+
+juce::Array<juce::File> QVFilemanager::getFileList(const juce::File& folder,
+                                                   juce::File::TypesOfFileToFind what,
+                                                   const juce::String& wildcard)
+{
+    if (isMissing(folder) || !folder.isDirectory())
+        return {};
+
+    auto list = folder.findChildFiles(what, false, wildcard);
+    std::sort(list.begin(), list.end(), [](const juce::File& a, const juce::File& b) {
+        const auto nameA = a.getFileName();
+        const auto nameB = b.getFileName();
+        const int c = nameA.compareIgnoreCase(nameB);
+        return c != 0 ? c < 0 : nameA.compare(nameB) < 0;
+    });
+    return list;
+}
+
+std::unique_ptr<juce::MemoryBlock> QVFilemanager::loadFileSync(const juce::String& path) const
+{
+    const auto file = userFolder.getChildFile(path);
+    if (!file.existsAsFile())
+        return nullptr;
+
+    // The size is checked before the file is opened: special files report 0
+    // and are never opened, oversized files are never read.
+    const auto size = file.getSize();
+    if (size <= 0 || size > maxFileSize)
+        return nullptr;
+
+    juce::FileInputStream in(file);
+    if (!in.openedOk())
+        return nullptr;
+
+    // One byte more than expected shows a file that grew in the meantime.
+    auto block = std::make_unique<juce::MemoryBlock>(static_cast<size_t>(size) + 1);
+    const auto read = in.read(block->getData(), static_cast<int>(size) + 1);
+    if (read != static_cast<int>(size))
+        return nullptr;
+
+    block->setSize(static_cast<size_t>(size));
+    return block;
+}

@@ -1,0 +1,121 @@
+#include "PresetTestSupport.h"
+#include "qv_presetmanager/QVFilemanager.h"
+#include <sys/stat.h>
+
+namespace
+{
+juce::StringArray names(const juce::Array<juce::File>& files)
+{
+    juce::StringArray out;
+    for (const auto& f : files)
+        out.add(f.getFileName());
+    return out;
+}
+}
+
+TEST(QVFilemanager, CreatesUserFoldersButNeverTheMachineWideOnes)
+{
+    TempRoots tmp;
+    QVFilemanager fm("Tamro", "group", tmp.roots());
+
+    EXPECT_TRUE(tmp.userData().getChildFile("Quorvanda/Tamro").isDirectory());
+    EXPECT_EQ(fm.getUserFolder(), tmp.userData().getChildFile("Quorvanda/Tamro"));
+    // Without the maker's folder the shared folder stays at the maker's level.
+    EXPECT_EQ(fm.getSharedFolder(), tmp.commonData().getChildFile("Quorvanda"));
+    EXPECT_FALSE(tmp.commonData().getChildFile("Quorvanda").exists());
+    EXPECT_EQ(fm.getResourcesFolder(), tmp.root().getChildFile("bin"));
+
+    tmp.commonData().getChildFile("Quorvanda").createDirectory();
+    QVFilemanager withMaker("Tamro", "group", tmp.roots());
+    EXPECT_EQ(withMaker.getSharedFolder(), tmp.product());
+    EXPECT_FALSE(tmp.product().exists());
+}
+
+TEST(QVFilemanager, EmptyRootsResolveToNoFolderInsteadOfTheFileSystemRoot)
+{
+    QVFilemanager fm("Tamro", "", QVFilemanager::Roots {});
+    EXPECT_TRUE(fm.getUserFolder().getFullPathName().isEmpty());
+    EXPECT_TRUE(fm.getSharedFolder().getFullPathName().isEmpty());
+    EXPECT_EQ(fm.loadFileSync("x"), nullptr);
+}
+
+TEST(QVFilemanager, ListsByNameIgnoringCaseWithAStableTieBreak)
+{
+    TempRoots tmp;
+    const auto folder = tmp.root().getChildFile("list");
+    for (auto n : { "b", "A", "c", "bass", "Bass", "a", "ab", ".hidden" })
+        writePreset(folder.getChildFile(juce::String(n) + ".tamropreset"));
+    writePreset(folder.getChildFile("other.txt"));
+    folder.getChildFile("dir.tamropreset").createDirectory();
+
+    const auto files = QVFilemanager::getFileList(folder, juce::File::findFiles, "*.tamropreset");
+    EXPECT_EQ(names(files).joinIntoString(","),
+              ".hidden.tamropreset,A.tamropreset,a.tamropreset,ab.tamropreset,b.tamropreset,"
+              "Bass.tamropreset,bass.tamropreset,c.tamropreset");
+
+    for (auto n : { "02_Pads", "01_lead", "10_fx", "03_Bass" })
+        folder.getChildFile(n).createDirectory();
+    const auto dirs = QVFilemanager::getFileList(folder, juce::File::findDirectories, "*");
+    EXPECT_EQ(names(dirs).joinIntoString(","), "01_lead,02_Pads,03_Bass,10_fx,dir.tamropreset");
+}
+
+TEST(QVFilemanager, ListingSomethingThatIsNoFolderGivesNothing)
+{
+    TempRoots tmp;
+    const auto file = tmp.root().getChildFile("plain.tamropreset");
+    writePreset(file);
+    EXPECT_TRUE(QVFilemanager::getFileList(file, juce::File::findFiles, "*").isEmpty());
+    EXPECT_TRUE(QVFilemanager::getFileList(tmp.root().getChildFile("missing"), juce::File::findFiles, "*").isEmpty());
+    EXPECT_TRUE(QVFilemanager::getFileList(juce::File(), juce::File::findFiles, "*").isEmpty());
+}
+
+TEST(QVFilemanager, LoadFileSyncReadsOnlyWholeSmallFiles)
+{
+    TempRoots tmp;
+    QVFilemanager fm("Tamro", "", tmp.roots());
+    const auto dir = tmp.root().getChildFile("load");
+    dir.createDirectory();
+
+    writeFile(dir.getChildFile("small"), makeChunk(3, 236));
+    writeFile(dir.getChildFile("atCap"), makeChunk(4, QVFilemanager::maxFileSize));
+    writeFile(dir.getChildFile("overCap"), makeChunk(5, QVFilemanager::maxFileSize + 1));
+    dir.getChildFile("empty").create();
+    dir.getChildFile("folder").createDirectory();
+    writeFile(fm.getUserFolder().getChildFile("relative.bin"), makeChunk(6, 10));
+
+    struct Case { juce::String path; juce::int64 expectedSize; };  // -1: null
+    const Case cases[] = {
+        { dir.getChildFile("small").getFullPathName(), 236 },
+        { dir.getChildFile("atCap").getFullPathName(), QVFilemanager::maxFileSize },
+        { dir.getChildFile("overCap").getFullPathName(), -1 },
+        { dir.getChildFile("empty").getFullPathName(), -1 },
+        { dir.getChildFile("folder").getFullPathName(), -1 },
+        { dir.getChildFile("missing").getFullPathName(), -1 },
+        { "relative.bin", 10 },
+        { "", -1 },  // the user folder itself
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const auto block = fm.loadFileSync(c.path);
+        if (c.expectedSize < 0)
+        {
+            EXPECT_EQ(block, nullptr);
+            continue;
+        }
+        ASSERT_NE(block, nullptr);
+        const auto file = juce::File::isAbsolutePath(c.path) ? juce::File(c.path) : fm.getUserFolder().getChildFile(c.path);
+        EXPECT_EQ(*block, readFile(file));
+        EXPECT_EQ((juce::int64) block->getSize(), c.expectedSize);
+    }
+}
+
+TEST(QVFilemanager, LoadFileSyncNeverOpensAFifo)
+{
+    TempRoots tmp;
+    QVFilemanager fm("Tamro", "", tmp.roots());
+    const auto fifo = tmp.root().getChildFile("pipe.tamropreset");
+    ASSERT_EQ(mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    // Opening a fifo without a writer would block for ever.
+    EXPECT_EQ(fm.loadFileSync(fifo.getFullPathName()), nullptr);
+}
