@@ -1,0 +1,84 @@
+#pragma once
+#include <juce_core/juce_core.h>
+#include <pluginterfaces/fst/fst.h>
+
+#include <cstdint>
+#include <vector>
+
+// A minimal VST 2.4 host for one plug-in on one thread: loads the shared
+// object, answers the plug-in's host callback (version, time info, sample rate,
+// block size, process level, capabilities) and forwards opcodes, MIDI events
+// and audio blocks to it.
+class VstHost
+{
+public:
+    // One short MIDI message at a frame offset inside the next block.
+    struct MidiEvent
+    {
+        int deltaFrames = 0;
+        unsigned char data[3] = {};
+    };
+
+    // Musical position reported through audioMasterGetTime for the next block.
+    struct Transport
+    {
+        double samplePosition = 0.0;
+        double tempo = 120.0;
+        double ppqPosition = 0.0;
+        bool playing = true;
+    };
+
+    VstHost() = default;
+    ~VstHost();
+
+    VstHost(const VstHost&) = delete;
+    VstHost& operator=(const VstHost&) = delete;
+
+    // Loads the plug-in and calls its entry point. On failure returns false and
+    // describes why in error; nothing stays loaded.
+    bool load(const juce::File& pluginFile, juce::String& error);
+
+    AEffect& getEffect() const { return *effect; }
+
+    VstIntPtr dispatch(int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
+
+    // A string answer of the plug-in (effGetEffectName, effGetParamName, ...).
+    juce::String getString(int opcode, int index = 0);
+
+    // effOpen, effSetSampleRate, effSetBlockSize.
+    void open(double sampleRate, int maxBlockSize);
+    // effMainsChanged 1, effStartProcess.
+    void resume();
+    // effStopProcess, effMainsChanged 0.
+    void suspend();
+    // effClose and unloading. Also done by the destructor.
+    void close();
+
+    // Program chunk (effGetChunk / effSetChunk with index 1).
+    juce::MemoryBlock getChunk();
+    void setChunk(const juce::MemoryBlock& chunk);
+
+    // Delivers one block's events (effProcessEvents) and renders the block.
+    // outputs: getEffect().numOutputs channels of at least numSamples floats.
+    void processBlock(const std::vector<MidiEvent>& events, const Transport& transport,
+                      float** outputs, int numSamples);
+
+private:
+    static VstIntPtr hostCallback(AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt);
+    VstIntPtr handleHostOpcode(int opcode, VstIntPtr value, void* ptr);
+    void unload();
+
+    void* library = nullptr;
+    AEffect* effect = nullptr;
+    bool opened = false;
+    bool running = false;
+
+    double sampleRate = 44100.0;
+    int maxBlockSize = 512;
+    VstTimeInfo timeInfo {};
+
+    std::vector<VstMidiEvent> midiEvents;
+    std::vector<VstIntPtr> eventList;  // a VstEvents record: count, padding, pointers
+    std::vector<std::vector<float>> inputChannels;
+    std::vector<float*> inputPointers;
+};

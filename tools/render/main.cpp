@@ -1,0 +1,346 @@
+// tamro_render: renders a Standard MIDI File through a VST 2.4 plug-in (.so)
+// into a WAV file, or prints what the plug-in reports about itself.
+//
+//   tamro_render --plugin Tamro.so --midi in.mid --out out.wav [options]
+//   tamro_render --plugin Tamro.so --info
+//
+// Exit status: 0 on success, 1 when a file or the plug-in cannot be used,
+// 2 for a malformed command line.
+
+#include "MidiSchedule.h"
+#include "VstHost.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+struct Options
+{
+    juce::String plugin, midi, out, loadChunk, saveChunk;
+    double rate = 44100.0;
+    int block = 512;
+    bool varyBlocks = false;
+    double tempo = 0.0;  // 0: the MIDI file's tempo map (120 without one)
+    double tail = 0.0;
+    int bits = 32;
+    bool info = false;
+};
+
+constexpr int kMaxBlock = 1 << 16;
+
+const char* const kUsage =
+    "usage: tamro_render --plugin FILE.so [--info] [--midi FILE.mid] [--out FILE.wav]\n"
+    "                    [--rate HZ] [--block N] [--vary-blocks] [--tempo BPM] [--tail SECONDS]\n"
+    "                    [--bits 24|32] [--load-chunk FILE] [--save-chunk FILE]\n"
+    "  --info          print the plug-in's name, vendor, id, version, flags, channels, parameters\n"
+    "  --midi          events to play; the render lasts until the file's last event plus --tail\n"
+    "  --out           WAV file to write (32-bit float unless --bits 24)\n"
+    "  --rate          sample rate, default 44100\n"
+    "  --block         block size, default 512; with --vary-blocks the largest block\n"
+    "  --vary-blocks   vary the block size from block to block (a fixed sequence)\n"
+    "  --tempo         fixed tempo instead of the MIDI file's tempo map\n"
+    "  --tail          seconds rendered after the last MIDI event, default 0\n"
+    "  --load-chunk    program chunk handed to the plug-in before rendering\n"
+    "  --save-chunk    program chunk read from the plug-in after rendering\n";
+
+int fail(const juce::String& message)
+{
+    std::fprintf(stderr, "tamro_render: error: %s\n", message.toRawUTF8());
+    return 1;
+}
+
+int usageError(const juce::String& message)
+{
+    std::fprintf(stderr, "tamro_render: %s\n%s", message.toRawUTF8(), kUsage);
+    return 2;
+}
+
+bool parseNumber(const juce::String& text, double& value)
+{
+    auto t = text.trim();
+    if (t.isEmpty() || ! t.containsOnly("0123456789.-+eE"))
+        return false;
+    value = t.getDoubleValue();
+    return std::isfinite(value);
+}
+
+// Returns 0 when the command line is usable, else the exit status.
+int parseOptions(const juce::StringArray& args, Options& o)
+{
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        auto needValue = [&](juce::String& value) {
+            if (i + 1 >= args.size())
+                return false;
+            value = args[++i];
+            return true;
+        };
+        juce::String v;
+        double d = 0.0;
+
+        if (a == "--info")
+            o.info = true;
+        else if (a == "--vary-blocks")
+            o.varyBlocks = true;
+        else if (a == "--help" || a == "-h")
+        {
+            std::fputs(kUsage, stdout);
+            return -1;
+        }
+        else if (a == "--plugin" || a == "--midi" || a == "--out" || a == "--load-chunk" || a == "--save-chunk")
+        {
+            if (! needValue(v) || v.isEmpty())
+                return usageError(a + " needs a file name");
+            (a == "--plugin" ? o.plugin : a == "--midi" ? o.midi : a == "--out" ? o.out
+                               : a == "--load-chunk" ? o.loadChunk : o.saveChunk) = v;
+        }
+        else if (a == "--rate" || a == "--block" || a == "--tempo" || a == "--tail" || a == "--bits")
+        {
+            if (! needValue(v) || ! parseNumber(v, d))
+                return usageError(a + " needs a number");
+            if (a == "--rate")
+            {
+                if (d < 8000.0 || d > 768000.0)
+                    return usageError("--rate must be between 8000 and 768000");
+                o.rate = d;
+            }
+            else if (a == "--block")
+            {
+                if (d < 1.0 || d > kMaxBlock || d != std::floor(d))
+                    return usageError("--block must be a whole number from 1 to " + juce::String(kMaxBlock));
+                o.block = (int) d;
+            }
+            else if (a == "--tempo")
+            {
+                if (d < 1.0 || d > 1000.0)
+                    return usageError("--tempo must be between 1 and 1000");
+                o.tempo = d;
+            }
+            else if (a == "--tail")
+            {
+                if (d < 0.0 || d > MidiSchedule::kMaxSeconds)
+                    return usageError("--tail must be between 0 and " + juce::String((int) MidiSchedule::kMaxSeconds));
+                o.tail = d;
+            }
+            else
+            {
+                if (d != 24.0 && d != 32.0)
+                    return usageError("--bits must be 24 or 32");
+                o.bits = (int) d;
+            }
+        }
+        else
+            return usageError("unknown option: " + a);
+    }
+
+    if (o.plugin.isEmpty())
+        return usageError("--plugin is required");
+    return 0;
+}
+
+juce::File fileFromArgument(const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile(path);
+}
+
+juce::String fourCharacters(int32_t id)
+{
+    juce::String s;
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        const auto c = (char) ((id >> shift) & 0xff);
+        s += (c >= 32 && c < 127) ? juce::String::charToString((juce::juce_wchar) c) : juce::String("?");
+    }
+    return s;
+}
+
+void printInfo(VstHost& host)
+{
+    auto& e = host.getEffect();
+    const auto flags = (long) e.flags;
+    juce::StringArray flagNames;
+    if (flags & effFlagsHasEditor)          flagNames.add("editor");
+    if (flags & effFlagsCanReplacing)       flagNames.add("replacing");
+    if (flags & effFlagsProgramChunks)      flagNames.add("chunks");
+    if (flags & effFlagsIsSynth)            flagNames.add("synth");
+    if (flags & effFlagsNoSoundInStop)      flagNames.add("nosoundinstop");
+    if (flags & effFlagsCanDoubleReplacing) flagNames.add("doublereplacing");
+
+    std::printf("name: %s\n", host.getString(effGetEffectName).toRawUTF8());
+    std::printf("vendor: %s\n", host.getString(effGetVendorString).toRawUTF8());
+    std::printf("product: %s\n", host.getString(effGetProductString).toRawUTF8());
+    std::printf("unique id: '%s' %d\n", fourCharacters(e.uniqueID).toRawUTF8(), (int) e.uniqueID);
+    std::printf("version: %d\n", (int) e.version);
+    std::printf("vendor version: %ld\n", (long) host.dispatch(effGetVendorVersion));
+    std::printf("category: %ld\n", (long) host.dispatch(effGetPlugCategory));
+    std::printf("flags: %s (0x%lx)\n", flagNames.joinIntoString(" ").toRawUTF8(), flags);
+    std::printf("inputs: %d\n", (int) e.numInputs);
+    std::printf("outputs: %d\n", (int) e.numOutputs);
+    std::printf("programs: %d\n", (int) e.numPrograms);
+    std::printf("parameters: %d\n", (int) e.numParams);
+    for (int i = 0; i < e.numParams; ++i)
+        std::printf("parameter %d: %s = %.9g\n", i, host.getString(effGetParamName, i).toRawUTF8(),
+                    (double) e.getParameter(&e, i));
+}
+
+// The next block length: the fixed size, or with varying blocks a fixed
+// pseudo-random sequence of lengths from 1 to the largest block.
+struct BlockSizer
+{
+    int maxBlock;
+    bool vary;
+    uint32_t state = 0x2545F491u;
+
+    int next()
+    {
+        if (! vary)
+            return maxBlock;
+        state = state * 1664525u + 1013904223u;
+        return 1 + (int) ((state >> 8) % (uint32_t) maxBlock);
+    }
+};
+
+int render(VstHost& host, const Options& o, const MidiSchedule& schedule)
+{
+    auto& effect = host.getEffect();
+    const int numOutputs = effect.numOutputs;
+    if (numOutputs < 1)
+        return fail("the plug-in has no outputs");
+
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    juce::File outFile;
+    if (o.out.isNotEmpty())
+    {
+        outFile = fileFromArgument(o.out);
+        if (! outFile.getParentDirectory().createDirectory())
+            return fail("cannot create the folder of " + outFile.getFullPathName());
+        outFile.deleteFile();
+        auto stream = std::make_unique<juce::FileOutputStream>(outFile);
+        if (! stream->openedOk())
+            return fail("cannot write " + outFile.getFullPathName());
+        juce::WavAudioFormat wav;
+        writer.reset(wav.createWriterFor(stream.get(), o.rate, (unsigned int) numOutputs, o.bits, {}, 0));
+        if (writer == nullptr)
+            return fail("cannot write a WAV file to " + outFile.getFullPathName());
+        stream.release();  // the writer owns it now
+    }
+
+    std::vector<std::vector<float>> channels((size_t) numOutputs, std::vector<float>((size_t) o.block, 0.0f));
+    std::vector<float*> pointers;
+    for (auto& c : channels)
+        pointers.push_back(c.data());
+
+    const int64_t total = schedule.getEndSample() + (int64_t) std::llround(o.tail * o.rate);
+    const auto& events = schedule.getEvents();
+    size_t nextEvent = 0;
+    std::vector<VstHost::MidiEvent> blockEvents;
+    BlockSizer sizer { o.block, o.varyBlocks };
+
+    for (int64_t pos = 0; pos < total;)
+    {
+        const int n = (int) std::min<int64_t>(sizer.next(), total - pos);
+
+        blockEvents.clear();
+        while (nextEvent < events.size() && events[nextEvent].sample < pos + n)
+        {
+            VstHost::MidiEvent e;
+            e.deltaFrames = (int) (events[nextEvent].sample - pos);
+            std::memcpy(e.data, events[nextEvent].data, 3);
+            blockEvents.push_back(e);
+            ++nextEvent;
+        }
+
+        VstHost::Transport transport;
+        transport.samplePosition = (double) pos;
+        transport.tempo = schedule.getTempoAt(pos);
+        transport.ppqPosition = schedule.getPpqAt(pos);
+
+        for (auto& c : channels)
+            std::fill(c.begin(), c.end(), 0.0f);
+        host.processBlock(blockEvents, transport, pointers.data(), n);
+
+        if (writer != nullptr && ! writer->writeFromFloatArrays(pointers.data(), numOutputs, n))
+            return fail("writing " + outFile.getFullPathName() + " failed");
+        pos += n;
+    }
+
+    if (writer != nullptr)
+    {
+        writer.reset();  // flushes and closes the file
+        std::printf("rendered %lld samples (%.3f s) at %g Hz, %d channels, to %s\n", (long long) total,
+                    (double) total / o.rate, o.rate, numOutputs, outFile.getFullPathName().toRawUTF8());
+    }
+    return 0;
+}
+
+int run(const juce::StringArray& args)
+{
+    Options o;
+    if (const int status = parseOptions(args, o))
+        return status < 0 ? 0 : status;
+
+    MidiSchedule schedule;
+    juce::String error;
+    if (o.midi.isNotEmpty())
+    {
+        if (! schedule.load(fileFromArgument(o.midi), o.rate, o.tempo, error))
+            return fail(error);
+    }
+    else
+        schedule.makeEmpty(o.rate, o.tempo);
+
+    juce::MemoryBlock chunkToLoad;
+    if (o.loadChunk.isNotEmpty())
+    {
+        auto f = fileFromArgument(o.loadChunk);
+        if (! f.existsAsFile())
+            return fail("chunk file not found: " + f.getFullPathName());
+        if (! f.loadFileAsData(chunkToLoad))
+            return fail("cannot read chunk file " + f.getFullPathName());
+        if (chunkToLoad.getSize() == 0)
+            return fail("chunk file is empty: " + f.getFullPathName());
+    }
+
+    VstHost host;
+    if (! host.load(fileFromArgument(o.plugin), error))
+        return fail(error);
+
+    host.open(o.rate, o.block);
+    if (o.info)
+        printInfo(host);
+    if (chunkToLoad.getSize() > 0)
+        host.setChunk(chunkToLoad);
+
+    host.resume();
+    int status = 0;
+    if (o.out.isNotEmpty() || o.midi.isNotEmpty() || ! o.info)
+        status = render(host, o, schedule);
+    host.suspend();
+
+    if (status == 0 && o.saveChunk.isNotEmpty())
+    {
+        auto chunk = host.getChunk();
+        auto f = fileFromArgument(o.saveChunk);
+        if (chunk.getSize() == 0)
+            status = fail("the plug-in returned no chunk");
+        else if (! f.getParentDirectory().createDirectory() || ! f.replaceWithData(chunk.getData(), chunk.getSize()))
+            status = fail("cannot write chunk file " + f.getFullPathName());
+    }
+
+    host.close();
+    return status;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add(juce::String::fromUTF8(argv[i]));
+    return run(args);
+}
