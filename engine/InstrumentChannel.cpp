@@ -68,12 +68,12 @@ double InstrumentChannel::getModulation()
 
 // ------------------------------------------------------------------ MIDI handlers
 
-void InstrumentChannel::midiNoteOn(int, int note, float velocity, int time, bool alreadyLocked)
+void InstrumentChannel::queueNote(int type, int note, float velocity, int time, bool alreadyLocked)
 {
     if (!isValidNote(note))
         return;
     ActionMessage message;
-    message.type = 0;
+    message.type = type;
     message.time = time;
     message.note = note;
     message.value = SynthBase::MIDIFrequecyMap[note];
@@ -81,17 +81,14 @@ void InstrumentChannel::midiNoteOn(int, int note, float velocity, int time, bool
     addActionMessage(message, alreadyLocked);
 }
 
+void InstrumentChannel::midiNoteOn(int, int note, float velocity, int time, bool alreadyLocked)
+{
+    queueNote(0, note, velocity, time, alreadyLocked);
+}
+
 void InstrumentChannel::midiNoteOff(int, int note, float velocity, int time, bool alreadyLocked)
 {
-    if (!isValidNote(note))
-        return;
-    ActionMessage message;
-    message.type = 1;
-    message.time = time;
-    message.note = note;
-    message.value = SynthBase::MIDIFrequecyMap[note];
-    message.velocity = (double) velocity;
-    addActionMessage(message, alreadyLocked);
+    queueNote(1, note, velocity, time, alreadyLocked);
 }
 
 void InstrumentChannel::midiPitchBend(int, float value, int time, bool)
@@ -125,6 +122,11 @@ int InstrumentChannel::getNumParameters()
 }
 
 JSParameterInitValues InstrumentChannel::getParameterInitValues(int id)
+{
+    return productInitValues(id);
+}
+
+JSParameterInitValues InstrumentChannel::productInitValues(int id)
 {
     JSParameterInitValues init;
     init.name = ParameterNames[id];

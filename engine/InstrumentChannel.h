@@ -27,6 +27,8 @@ public:
 
     int getNumParameters() override;
     JSParameterInitValues getParameterInitValues(int id) override;
+    // The init values of product parameter id (0..54) from the parameter tables.
+    static JSParameterInitValues productInitValues(int id);
     void handleParameterChange(int id, JSParameterData realValue) override;
 
     int parseActionMessage(ActionMessage* message) override;
@@ -43,6 +45,9 @@ public:
     InstrumentEffects& getEffects() { return effects; }
 
 private:
+    // Queues a note on (type 0) or note off (type 1); notes outside 0..127 are dropped.
+    void queueNote(int type, int note, float velocity, int time, bool alreadyLocked);
+
     int actionNoteOn(ActionMessage* message);
     int actionNoteOff(ActionMessage* message);
     int actionSustainPedal(ActionMessage* message);

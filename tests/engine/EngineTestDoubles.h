@@ -1,6 +1,7 @@
 #pragma once
 // Small stand-ins for the base channel's tests: a voice whose state is
 // scripted by the test and a channel that records what reaches it.
+#include "engine/InstrumentChannel.h"
 #include "engine/ParameterTables.h"
 #include "engine/SynthBaseChannel.h"
 
@@ -151,11 +152,7 @@ public:
         }
         else
         {
-            init.name = ParameterNames[id];
-            init.type = ParameterTypeMap[id];
-            init.defaultValue = ParameterDefaultValues[id];
-            init.min.f = ParameterMinValues[id];
-            init.max.f = ParameterMaxValues[id];
+            init = InstrumentChannel::productInitValues(id);
         }
         return init;
     }
