@@ -1,11 +1,301 @@
 #include "processor/PluginProcessor.h"
+
 #include "editor/PluginEditor.h"
+#include "engine/InstrumentChannel.h"
+#include "engine/ParameterTables.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr int kNumControllers = 128;
+constexpr int kSustainController = 64;
+constexpr double kMinHostBpm = 60.0;
+constexpr double kMaxHostBpm = 240.0;
+
+// The application-group identifier is a sandbox notion of other platforms;
+// on Linux it only identifies the product to the preset manager.
+const char* const kPresetGroup = "group.com.quorvanda.tamro";
+
+float absMax(const float* samples, int count)
+{
+    float m = 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const float a = std::abs(samples[i]);
+        if (a > m)
+            m = a;
+    }
+    return m;
+}
+} // namespace
 
 TamroAudioProcessor::TamroAudioProcessor()
-    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
+    : OrvaneAudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      presetPostFix("tamropreset"),
+      presetGroup(kPresetGroup)
 {
+    oversampledBuffer = std::make_unique<juce::AudioBuffer<float>>(2, kInitialBufferFrames);
+    channel = std::make_unique<InstrumentChannel>(2.0 * hostSampleRate, &TamroAudioProcessor::lockFunc, this);
+
+    parameterToController.assign(ParameterMIDIMapping, ParameterMIDIMapping + kNumParameters);
+    controllerToParameter.assign(kNumControllers, -1);
+    for (int c = 0; c < kNumControllers; ++c)
+        for (int p = 0; p < kNumParameters; ++p)
+            if (parameterToController[(size_t) p] == c)
+                controllerToParameter[(size_t) c] = p;
+
+    const int count = channel->getNumParameters();
+    hostParameters.reserve((size_t) count);
+    for (int i = 0; i < count; ++i)
+    {
+        auto* parameter = new juce::AudioParameterFloat(juce::ParameterID { ParameterNames[i], 1 }, ParameterNames[i],
+                                                        juce::NormalisableRange<float>(0.0f, 1.0f),
+                                                        ParameterDefaultValues[i]);
+        hostParameters.push_back(parameter);
+        addParameter(parameter);
+    }
 }
+
+TamroAudioProcessor::~TamroAudioProcessor()
+{
+    channel.reset();
+    oversampledBuffer.reset();
+}
+
+void TamroAudioProcessor::lockFunc(bool lock, void* context)
+{
+    auto& lockToUse = static_cast<TamroAudioProcessor*>(context)->getCallbackLock();
+    if (lock)
+        lockToUse.enter();
+    else
+        lockToUse.exit();
+}
+
+void TamroAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    if (sampleRate > 0.0 && std::isfinite(sampleRate))
+    {
+        hostSampleRate = sampleRate;
+        channel->setSamplerate(2.0 * sampleRate);
+    }
+
+    // Room for the largest announced block, so that rendering never allocates.
+    const int frames = std::max(kInitialBufferFrames, 2 * std::max(0, maximumExpectedSamplesPerBlock));
+    if (frames > oversampledBuffer->getNumSamples())
+        oversampledBuffer->setSize(2, frames, false, false, true);
+}
+
+void TamroAudioProcessor::releaseResources() {}
+
+double TamroAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 
 juce::AudioProcessorEditor* TamroAudioProcessor::createEditor() { return new TamroAudioProcessorEditor(*this); }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TamroAudioProcessor(); }
+bool TamroAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
+}
+
+juce::String& TamroAudioProcessor::getPresetPostFix() { return presetPostFix; }
+juce::String& TamroAudioProcessor::getPresetiOSGroup() { return presetGroup; }
+int TamroAudioProcessor::getHeaderlessPresetSize() { return kStateSize; }
+
+int TamroAudioProcessor::getParameterForController(int controller) const
+{
+    if (controller < 0 || controller >= kNumControllers)
+        return -1;
+    return controllerToParameter[(size_t) controller];
+}
+
+void TamroAudioProcessor::takeMidi(juce::MidiBuffer& midi, int numSamples)
+{
+    for (const auto event : midi)
+    {
+        const int size = event.numBytes;
+        if (size != 2 && size != 3)
+            continue;
+        const juce::uint8* d = event.data;
+        const juce::uint8 data1 = d[1];
+        const juce::uint8 data2 = size == 3 ? d[2] : 0;
+
+        // Data bytes carry seven bits; an event with a higher byte is corrupt
+        // and must not index the controller table or the engine's note tables.
+        if (((data1 | data2) & 0x80) != 0)
+            continue;
+
+        // Events outside the block could never be applied by the engine.
+        const int pos = event.samplePosition;
+        if (pos >= 0 && pos < numSamples)
+            channel->midiIn(d[0], data1, data2, 2 * pos, true);
+
+        if (size == 3 && (d[0] & 0xF0) == 0xB0 && data1 != kSustainController)
+        {
+            const int p = controllerToParameter[data1];
+            if (p >= 0)
+            {
+                // The engine follows from the next block's ramp.
+                const float value = (float) data2 / 127.0f;
+                auto* parameter = hostParameters[(size_t) p];
+                parameter->setValue(value);
+                parameter->sendValueChangedMessageToListeners(value);
+            }
+        }
+    }
+}
+
+void TamroAudioProcessor::readPlayHead()
+{
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+    if (auto* head = getPlayHead())
+        position = head->getPosition();
+
+    if (! position.hasValue())
+    {
+        // No play head, or one that knows no position: no tempo for the engine.
+        channel->hostTempo = 0.0;
+        return;
+    }
+
+    // A play head without a tempo is taken at JUCE's customary 120.
+    const double bpm = position->getBpm().orFallback(120.0);
+    if (std::isfinite(bpm))
+        hostBpm = juce::jlimit(kMinHostBpm, kMaxHostBpm, bpm);
+    else if (hostBpm <= 0.0)
+        hostBpm = 120.0;
+    channel->hostTempo = hostBpm;
+
+    if (position->getIsPlaying())
+        if (const auto samples = position->getTimeInSamples())
+            barPosition = 2 * *samples;
+}
+
+void TamroAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = std::max(0, buffer.getNumSamples());
+    const int numFrames = 2 * numSamples;
+    const int numChannels = buffer.getNumChannels();
+
+    // Every engine parameter moves towards its host value over this block.
+    const double rampSeconds = (double) numFrames / hostSampleRate;
+    for (size_t i = 0; i < hostParameters.size(); ++i)
+        channel->setParameter((int) i, hostParameters[i]->getValue(), rampSeconds);
+
+    takeMidi(midi, numSamples);
+    channel->prepareForSampleBuffer(0, numFrames);
+
+    // Grows only for a block longer than any announced; otherwise the
+    // allocation made in prepareToPlay is reused.
+    if (oversampledBuffer->getNumSamples() != numFrames)
+        oversampledBuffer->setSize(2, numFrames, false, false, true);
+
+    readPlayHead();
+
+    // Only a known tempo gives a bar; 60 / 0 is no frame count.
+    uint64_t barLength = 0;
+    if (hostBpm > 0.0)
+    {
+        const auto framesPerBeat = (uint64_t) ((60.0 / hostBpm) * (2.0 * hostSampleRate));
+        barLength = 4 * framesPerBeat;
+    }
+
+    float* engineLeft = oversampledBuffer->getWritePointer(0);
+    float* engineRight = oversampledBuffer->getWritePointer(1);
+    const bool stereoOut = numChannels >= 2;
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        float frame[2] = { 0.0f, 0.0f };
+
+        if (barPosition != kNoBarPosition && barLength > 0)
+        {
+            barPosition = (int64_t) (((uint64_t) barPosition % barLength) + 1);
+            channel->barPhase = (double) barPosition / (double) barLength;
+        }
+        else
+        {
+            channel->barPhase = SynthBase::Channel::kNoBarPosition;
+        }
+
+        channel->getFrame((unsigned long) i, frame);
+        engineLeft[i] = frame[0];
+        if (stereoOut)
+            engineRight[i] = frame[1];
+    }
+
+    if (numChannels < 1)
+        return;
+
+    // Decimation: every even engine frame goes out, every odd one is dropped.
+    float* left = buffer.getWritePointer(0);
+    const bool writeRight = getTotalNumOutputChannels() > 1 && stereoOut;
+    float* right = writeRight ? buffer.getWritePointer(1) : nullptr;
+    for (int j = 0; j < numSamples; ++j)
+        left[j] = engineLeft[2 * j];
+    if (right != nullptr)
+        for (int j = 0; j < numSamples; ++j)
+            right[j] = engineRight[2 * j];
+    for (int c = right != nullptr ? 2 : 1; c < numChannels; ++c)
+        buffer.clear(c, 0, numSamples);
+
+    if (numChannels == 2)
+        raisePeaks(absMax(left, numSamples), absMax(buffer.getReadPointer(1), numSamples));
+    else
+        raiseMonoPeak(absMax(left, numSamples));
+}
+
+void TamroAudioProcessor::getStateInformation(juce::MemoryBlock& destData, bool)
+{
+    juce::MemoryOutputStream stream(destData, true);
+    for (auto* parameter : hostParameters)
+    {
+        const float value = parameter->getValue();
+        int32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        stream.writeInt(bits);
+    }
+}
+
+void TamroAudioProcessor::setStateInformation(const void* data, int sizeInBytes, bool)
+{
+    // No data at all is no state; a short chunk sets the missing values to 0.
+    if (data == nullptr || sizeInBytes < 0)
+        return;
+
+    juce::MemoryInputStream stream(data, (size_t) sizeInBytes, false);
+    for (auto* parameter : hostParameters)
+    {
+        const int32_t bits = stream.readInt();
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof(value));
+        // NaN or infinity is no position for a parameter: take the default.
+        // Finite values outside 0..1 are clamped by the parameter itself.
+        if (! std::isfinite(value))
+            value = parameter->getDefaultValue();
+        parameter->setValue(value);
+        parameter->sendValueChangedMessageToListeners(parameter->getValue());
+    }
+}
+
+void TamroAudioProcessor::localNoteOn(int note, float velocity)
+{
+    if (note < 0 || note > 127 || ! std::isfinite(velocity))
+        return;
+    channel->midiNoteOn(1, note, velocity, 0, false);
+}
+
+void TamroAudioProcessor::localNoteOff(int note, float velocity)
+{
+    if (note < 0 || note > 127 || ! std::isfinite(velocity))
+        return;
+    channel->midiNoteOff(1, note, velocity, 0, false);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TamroAudioProcessor();
+}
