@@ -34,12 +34,22 @@ int32_t toLength(double frames, size_t capacity)
 }
 } // namespace
 
+namespace
+{
+double usableRate(double rate)
+{
+    return rate > 0.0 && std::isfinite(rate) ? rate : 88200.0;
+}
+} // namespace
+
 InstrumentEffects::InstrumentEffects(double engineRate)
-    : sampleRate(engineRate), leftChorus((float) engineRate, 0.0), rightChorus((float) engineRate, kPi)
+    : sampleRate(usableRate(engineRate)),
+      leftChorus((float) sampleRate, 0.0),
+      rightChorus((float) sampleRate, kPi)
 {
     delayLowPass.damping = kDelayFilterDamping;
     delayHighPass.damping = kDelayFilterDamping;
-    applyRate(engineRate);
+    applyRate(sampleRate);
 }
 
 InstrumentEffects::~InstrumentEffects() = default;
@@ -81,21 +91,24 @@ void InstrumentEffects::applyRate(double rate)
         line.reserve(capacity);
 }
 
+namespace
+{
+// Four cascaded one-pole low-passes; the first stage carries the
+// anti-denormal offset. Returns the last stage.
+double runBand(double* s, double coefficient, double x)
+{
+    s[0] = s[0] + (coefficient * (x - s[0]) + kAntiDenormal);
+    s[1] = s[1] + coefficient * (s[0] - s[1]);
+    s[2] = s[2] + coefficient * (s[1] - s[2]);
+    s[3] = s[3] + coefficient * (s[2] - s[3]);
+    return s[3];
+}
+} // namespace
+
 double InstrumentEffects::equalise(double x, float low, float mid, float high)
 {
-    double* s = lowBandStates;
-    s[0] = s[0] + (lowBandCoefficient * (x - s[0]) + kAntiDenormal);
-    s[1] = s[1] + lowBandCoefficient * (s[0] - s[1]);
-    s[2] = s[2] + lowBandCoefficient * (s[1] - s[2]);
-    s[3] = s[3] + lowBandCoefficient * (s[2] - s[3]);
-    const double lowBand = s[3];
-
-    double* h = highBandStates;
-    h[0] = h[0] + (highBandCoefficient * (x - h[0]) + kAntiDenormal);
-    h[1] = h[1] + highBandCoefficient * (h[0] - h[1]);
-    h[2] = h[2] + highBandCoefficient * (h[1] - h[2]);
-    h[3] = h[3] + highBandCoefficient * (h[2] - h[3]);
-    const double lp3100 = h[3];
+    const double lowBand = runBand(lowBandStates, lowBandCoefficient, x);
+    const double lp3100 = runBand(highBandStates, highBandCoefficient, x);
 
     const double d3 = inputHistory[2];
     const double highBand = d3 - lp3100;

@@ -80,7 +80,7 @@ InstrumentVoice::InstrumentVoice(SynthBase::Channel* owner, double rate)
     : SynthBase::Voice(owner, rate)
 {
     sampleRate = 0.0;
-    setSamplerate(rate);
+    setSamplerate(rate > 0.0 && std::isfinite(rate) ? rate : 88200.0);
 }
 
 InstrumentVoice::~InstrumentVoice() = default;

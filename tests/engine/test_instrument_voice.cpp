@@ -38,6 +38,17 @@ protected:
         voice.noteOn();
     }
 
+    // A short note with sustain 0: it ends after attack and decay (882 frames each).
+    std::vector<float> playUntilFinished(bool* finished)
+    {
+        useNeutralSound();
+        channel.setReal(3, 0.0f);
+        channel.setReal(4, 0.0f);
+        channel.setReal(5, 0.0f);
+        start(440.0f);
+        return render(10000, finished);
+    }
+
     // Renders n frames; returns the samples. Stops early when the voice finishes.
     std::vector<float> render(int n, bool* finished = nullptr)
     {
@@ -154,13 +165,8 @@ TEST_F(VoiceTest, EnvelopeRunsAttackDecaySustainRelease)
 
 TEST_F(VoiceTest, SustainZeroFinishesWhileHeld)
 {
-    useNeutralSound();
-    channel.setReal(3, 0.0f);
-    channel.setReal(4, 0.0f);
-    channel.setReal(5, 0.0f);
-    start(440.0f);
     bool finished = false;
-    const std::vector<float> out = render(10000, &finished);
+    const std::vector<float> out = playUntilFinished(&finished);
     EXPECT_TRUE(finished);
     EXPECT_LE(out.size(), 882u + 882u);
     EXPECT_GE(out.size(), 882u + 880u);
@@ -169,13 +175,8 @@ TEST_F(VoiceTest, SustainZeroFinishesWhileHeld)
 
 TEST_F(VoiceTest, TailFadesTheLastSampleOver300Frames)
 {
-    useNeutralSound();
-    channel.setReal(5, 0.0f);
-    channel.setReal(3, 0.0f);
-    channel.setReal(4, 0.0f);
-    start(440.0f);
     bool finished = false;
-    const std::vector<float> out = render(10000, &finished);
+    const std::vector<float> out = playUntilFinished(&finished);
     ASSERT_TRUE(finished);
     const float last = out.back();
     float frame[3];
