@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "toolkit/QVAssetManager.h"
+#include "toolkit/QVGraphics.h"
+#include "tests/toolkit/ArchiveFixtures.h"
+
+using namespace archive_fixtures;
+
+namespace
+{
+const juce::File dejaVuSans ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+
+std::string fileBytes (const juce::File& f)
+{
+    juce::MemoryBlock block;
+    f.loadFileAsData (block);
+    return std::string ((const char*) block.getData(), block.getSize());
+}
+
+void expectDefaultFont (const juce::Font& font, const char* what)
+{
+    EXPECT_EQ (font.getTypefaceName(), juce::Font::getDefaultSansSerifFontName()) << what;
+    EXPECT_FLOAT_EQ (font.getHeight(), 14.0f) << what;
+    // Usable: it measures text.
+    EXPECT_GT (font.getStringWidthFloat ("Attack"), 0.0f) << what;
+}
+
+std::string pngOf (const juce::Image& image)
+{
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return std::string ((const char*) out.getData(), out.getDataSize());
+}
+} // namespace
+
+TEST (Graphics, GetFontFallsBackToTheDefaultFontOnBadEntries)
+{
+    std::string garbage64 (64, '\0');
+    for (size_t i = 0; i < garbage64.size(); ++i)
+        garbage64[i] = (char) (i * 37 + 11);
+
+    std::string truncated;
+    if (dejaVuSans.existsAsFile())
+        truncated = fileBytes (dejaVuSans).substr (0, 200);
+
+    const Bytes b = makeArchive ({ { "fonts/garbage.ttf", garbage64 },
+                                   { "fonts/png.ttf", pngOf (juce::Image (juce::Image::ARGB, 2, 2, true)) },
+                                   { "fonts/truncated.ttf", truncated.empty() ? std::string ("x") : truncated } });
+    QVAssetManager m (std::make_unique<juce::MemoryInputStream> (b.data(), b.size(), true));
+
+    expectDefaultFont (QVGraphics::GetFont (m, "fonts/missing.ttf", false), "missing");
+    expectDefaultFont (QVGraphics::GetFont (m, "fonts/garbage.ttf", false), "garbage");
+    expectDefaultFont (QVGraphics::GetFont (m, "fonts/png.ttf", true), "png");
+    expectDefaultFont (QVGraphics::GetFont (m, "fonts/truncated.ttf", false), "truncated");
+
+    QVAssetManager none (juce::File {});
+    expectDefaultFont (QVGraphics::GetFont (none, "fonts/overpass-regular.ttf", false), "no archive");
+}
+
+TEST (Graphics, GetFontMakesTheArchivedTypefaceAndKeepsItLoaded)
+{
+    if (! dejaVuSans.existsAsFile())
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+
+    const Bytes b = makeArchive ({ { "fonts/overpass-regular.ttf", fileBytes (dejaVuSans) } });
+    QVAssetManager m (std::make_unique<juce::MemoryInputStream> (b.data(), b.size(), true));
+
+    const juce::Font font = QVGraphics::GetFont (m, "fonts/overpass-regular.ttf", false);
+    EXPECT_EQ (font.getTypefaceName(), "DejaVu Sans");
+    EXPECT_FLOAT_EQ (font.getHeight(), 14.0f);
+    EXPECT_GT (font.getStringWidthFloat ("Release"), 0.0f);
+    EXPECT_TRUE (m.isCached ("fonts/overpass-regular.ttf"));
+}
+
+TEST (Graphics, LoadImageDecodesAndReleasesTheEntry)
+{
+    juce::Image source (juce::Image::ARGB, 6, 4, true);
+    source.setPixelAt (1, 2, juce::Colour (0xff336699));
+
+    const Bytes b = makeArchive ({ { "knob.png", pngOf (source) }, { "broken.png", "not a png" } });
+    QVAssetManager m (std::make_unique<juce::MemoryInputStream> (b.data(), b.size(), true));
+
+    const juce::Image loaded = QVGraphics::LoadImage (&m, "knob.png");
+    ASSERT_TRUE (loaded.isValid());
+    EXPECT_EQ (loaded.getWidth(), 6);
+    EXPECT_EQ (loaded.getPixelAt (1, 2).getARGB(), 0xff336699u);
+    EXPECT_FALSE (m.isCached ("knob.png"));
+
+    EXPECT_FALSE (QVGraphics::LoadImage (&m, "broken.png").isValid());
+    EXPECT_FALSE (m.isCached ("broken.png"));
+    EXPECT_FALSE (QVGraphics::LoadImage (&m, "missing.png").isValid());
+    EXPECT_FALSE (QVGraphics::LoadImage (nullptr, "knob.png").isValid());
+}

@@ -1,0 +1,61 @@
+#include "toolkit/QVGraphics.h"
+
+#include "toolkit/QVAssetManager.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+bool QVGraphics::IsUsableFontData (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0 || size > (size_t) std::numeric_limits<FT_Long>::max())
+        return false;
+
+    FT_Library library = nullptr;
+
+    if (FT_Init_FreeType (&library) != 0)
+        return false;
+
+    bool usable = false;
+    FT_Face face = nullptr;
+
+    if (FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data), (FT_Long) size, 0, &face) == 0)
+    {
+        usable = face->num_glyphs > 0
+              && FT_IS_SCALABLE (face)
+              && face->ascender - face->descender > 0;
+        FT_Done_Face (face);
+    }
+
+    FT_Done_FreeType (library);
+    return usable;
+}
+
+juce::Font QVGraphics::GetFont (QVAssetManager& manager, const char* name, bool)
+{
+    int size = 0;
+    const void* data = manager.loadAsset (name, size);
+
+    if (data == nullptr || ! IsUsableFontData (data, (size_t) size))
+        return juce::Font();
+
+    if (auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size))
+        return juce::Font (typeface);
+
+    return juce::Font();
+}
+
+juce::Image QVGraphics::LoadImage (QVAssetManager* manager, const char* name)
+{
+    if (manager == nullptr)
+        return {};
+
+    int size = 0;
+    const void* data = manager->loadAsset (name, size);
+
+    if (data == nullptr)
+        return {};
+
+    juce::Image image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+    manager->unloadAsset (name);
+    return image;
+}

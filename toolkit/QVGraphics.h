@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+class QVAssetManager;
+
+// Fonts and images from the asset archive.
+class QVGraphics
+{
+public:
+    // A font of height 14 made from the TrueType entry name. The entry stays
+    // loaded for the manager's lifetime. A missing entry, or data that is not
+    // a usable scalable font, gives a default juce::Font(). The flag is unused.
+    static juce::Font GetFont (QVAssetManager& manager, const char* name, bool = false);
+
+    // Loads the image entry name, decodes it and unloads the entry at once.
+    // A missing or undecodable entry (or a null manager) gives a null image.
+    static juce::Image LoadImage (QVAssetManager* manager, const char* name);
+
+    // True when FreeType accepts the bytes as a scalable face with glyphs and
+    // a non-degenerate height. Typefaces must never be made from anything else.
+    static bool IsUsableFontData (const void* data, size_t size);
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "toolkit/QVParameterDelegate.h"
+
+// Base of every widget that edits a plug-in parameter: one normalised value
+// for one parameter id, with every user gesture reported to a delegate.
+//
+// The protected helpers carry the gesture protocol that all widgets share:
+// press -> paramStartChange, drag -> valueChanged after each move,
+// release -> paramEndChange, wheel -> valueChanged only, double-click ->
+// default value as a complete start/change/end gesture. Pressing, dragging,
+// releasing, the wheel and the double-click do nothing while the widget or
+// any ancestor is disabled; hover is reported whatever the enabled state.
+class QVParameterComponent : public juce::Component
+{
+public:
+    QVParameterComponent() = default;
+    ~QVParameterComponent() override = default;
+
+    virtual void setCallback (QVParameterDelegate* delegate);
+    virtual void setValue (float newValue);
+    // Stores the value as given (no clamping; NaN is stored as 0).
+    virtual void setValue (float newValue, bool repaintNow);
+    virtual float getMinWidth();
+    virtual float getMinHeight();
+    virtual float getValue();
+    virtual void setParamId (int id);
+    virtual int getParamId();
+    virtual float getValueForParamId (int id);
+    virtual void setValueForParamId (int id, float newValue);
+    virtual void tick();
+    // Pulls the current value from the delegate. Returns true when it
+    // differed from the stored one (and was taken over); then, if notify is
+    // set, reports it back with valueChanged.
+    virtual bool refresh (bool notify);
+    virtual void reinitImages();
+
+    // Refreshes (without notification) every parameter widget with an id
+    // other than -1 below root, at any depth. A parameter widget's own
+    // children are not visited.
+    static void RefreshAllParameters (juce::Component* root);
+
+    // NaN becomes 0; everything else is returned unchanged.
+    static float SanitiseValue (float v) noexcept;
+
+    QVParameterDelegate* getCallback() const noexcept { return callback; }
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+
+protected:
+    // Single calls to the delegate; nothing happens without one.
+    void reportHoverStart (int id);
+    void reportHoverEnd (int id);
+    void reportStartChange (int id);
+    void reportValueChanged (int id, float newValue);
+    void reportEndChange (int id);
+
+    // The gesture protocol for widgets that edit their own paramId.
+    // Each returns false (and does nothing) when the widget is disabled.
+    bool beginValueGesture (juce::Point<float> position);
+    // Drag move or wheel turn: stores the value directly, repaints and
+    // reports valueChanged.
+    bool changeValueTo (float newValue);
+    bool endValueGesture();
+    // Double-click: reads the default from the delegate, then reports a
+    // whole start/change/end gesture. Does nothing without a delegate.
+    bool resetToDefaultValue();
+    // A completed click on a discrete widget: start, change, end. The click
+    // itself decides, so there is no enabled test here.
+    void clickValue (float newValue);
+
+    QVParameterDelegate* callback = nullptr;
+    float value = 0.0f;
+    int paramId = -1;
+    juce::Point<float> pressPosition;
+
+private:
+    static void refreshChildren (juce::Component& parent);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVParameterComponent)
+};
