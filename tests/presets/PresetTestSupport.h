@@ -2,18 +2,20 @@
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 #include "qv_presetmanager/PresetManagerModel.h"
 #include "qv_presetmanager/PresetFileFormat.h"
 
 // A temporary folder standing in for the per-user and machine-wide roots, so
-// that no test touches the real product folders.
+// that no test touches the real product folders. Named by process, as CTest
+// runs the tests in parallel processes.
 class TempRoots
 {
 public:
     TempRoots()
         : base(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("tamro_presets_test", "", false))
+                   .getNonexistentChildFile("tamro_presets_test_" + juce::String((int) getpid()), "", false))
     {
         base.createDirectory();
         userData().createDirectory();
