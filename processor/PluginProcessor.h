@@ -46,7 +46,8 @@ public:
     double getHostSampleRate() const { return hostSampleRate; }
     double getHostBpm() const { return hostBpm; }
     int64_t getBarPosition() const { return barPosition; }
-    int getOversampledBufferFrames() const { return oversampledBuffer->getNumSamples(); }
+    // The engine's output of the last block, 2 channels at twice the host rate.
+    const juce::AudioBuffer<float>& getOversampledBuffer() const { return *oversampledBuffer; }
 
 private:
     // Locks (true) or unlocks (false) the processor's callback lock for the
