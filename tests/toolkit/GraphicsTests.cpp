@@ -91,3 +91,39 @@ TEST (Graphics, LoadImageDecodesAndReleasesTheEntry)
     EXPECT_FALSE (QVGraphics::LoadImage (&m, "missing.png").isValid());
     EXPECT_FALSE (QVGraphics::LoadImage (nullptr, "knob.png").isValid());
 }
+
+#ifdef TAMRO_DEFAULT_ARCHIVE
+TEST (Graphics, DefaultArchiveHoldsTheFontsAndDoubleSizeImages)
+{
+    QVAssetManager m (juce::File (TAMRO_DEFAULT_ARCHIVE));
+    ASSERT_GT (m.getNumEntries(), 0) << TAMRO_DEFAULT_ARCHIVE;
+
+    const std::pair<const char*, const char*> fonts[] = { { "fonts/overpass-regular.ttf", "DejaVu Sans" },
+                                                          { "fonts/overpass-semibold.ttf", "DejaVu Sans" },
+                                                          { "fonts/overpass-mono-semibold.ttf", "DejaVu Sans Mono" } };
+
+    for (const auto& [entry, family] : fonts)
+        EXPECT_EQ (QVGraphics::GetFont (m, entry).getTypefaceName(), family) << entry;
+
+    struct ImageCase { const char* name; int width, height; };
+    const ImageCase images[] = { { "scale9_panel.png", 60, 60 },         { "scale9_tooltip_box.png", 60, 60 },
+                                 { "fader_handle_vertical.png", 48, 24 }, { "fader_handle_horizontal.png", 24, 48 },
+                                 { "led_off.png", 8, 8 },                 { "tamro/bg.png", 2048, 670 } };
+
+    for (const auto& c : images)
+    {
+        const juce::Image image = QVGraphics::LoadImage (&m, c.name);
+        EXPECT_EQ (image.getWidth(), c.width) << c.name;
+        EXPECT_EQ (image.getHeight(), c.height) << c.name;
+    }
+
+    // Every knob image the knob widgets ask for.
+    for (const char* size : { "XS", "S", "M", "L" })
+        for (const char* part : { "front", "marks_grid", "marks_range-top-grid", "marks_range-top", "marks_range", "marks_top", "shadow" })
+        {
+            const juce::String name = juce::String ("knob_") + size + "_" + part + ".png";
+            const juce::Image image = QVGraphics::LoadImage (&m, name.toRawUTF8());
+            EXPECT_TRUE (image.isValid() && image.getWidth() % 2 == 0 && image.getHeight() % 2 == 0) << name;
+        }
+}
+#endif

@@ -1,0 +1,382 @@
+#include "ArtPainter.h"
+
+namespace
+{
+namespace palette
+{
+const juce::Colour surface (0xffdde1e5);
+const juce::Colour panel (0xffeef0f2);
+const juce::Colour panelEdge (0xffc5cad0);
+const juce::Colour control (0xff3b3f45);
+const juce::Colour controlDeep (0xff26292d);
+const juce::Colour light (0xfff2f4f6);
+const juce::Colour accent (0xff3d9fd1);
+const juce::Colour accentDeep (0xff2b7aa3);
+const juce::Colour text (0xff4a4a4a);
+const juce::Colour muted (0xffa3a9b0);
+const juce::Colour bubble (0xff2f3237);
+const juce::Colour bubbleEdge (0xff4a4f56);
+} // namespace palette
+
+constexpr float pi = juce::MathConstants<float>::pi;
+constexpr float arcStart = -0.75f * pi; // knob travel: -135 to +135 degrees
+constexpr float arcEnd = 0.75f * pi;
+
+// A cleared image of twice the given point size and a Graphics that draws
+// in points.
+struct Canvas
+{
+    Canvas (float width, float height)
+        : image (juce::Image::ARGB, juce::roundToInt (2.0f * width), juce::roundToInt (2.0f * height), true),
+          g (image)
+    {
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+    }
+
+    juce::Image image;
+    juce::Graphics g;
+};
+
+juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
+{
+    return centre.getPointOnCircumference (radius, angle);
+}
+} // namespace
+
+ArtPainter::ArtPainter (juce::Typeface::Ptr regular, juce::Typeface::Ptr bold)
+    : regularFace (std::move (regular)), boldFace (std::move (bold))
+{
+}
+
+juce::Font ArtPainter::font (bool isBold, float height) const
+{
+    juce::Font f (isBold ? boldFace : regularFace);
+    f.setHeight (height);
+    return f;
+}
+
+juce::Image ArtPainter::knobFront (float d) const
+{
+    Canvas c (d, d);
+    const juce::Rectangle<float> disc (1.0f, 1.0f, d - 2.0f, d - 2.0f);
+    c.g.setGradientFill (juce::ColourGradient (palette::control.brighter (0.15f), d / 2, 0, palette::controlDeep, d / 2, d, false));
+    c.g.fillEllipse (disc);
+    c.g.setColour (palette::controlDeep);
+    c.g.drawEllipse (disc.reduced (0.5f), 1.0f);
+
+    // The pointer stands at 12 o'clock; the knob turns the whole image.
+    const float thickness = juce::jmax (1.5f, d * 0.07f);
+    c.g.setColour (palette::light);
+    c.g.drawLine (d / 2, d * 0.12f, d / 2, d * 0.38f, thickness);
+    return c.image;
+}
+
+juce::Image ArtPainter::knobBack (float d, int style) const
+{
+    const float margin = 8.0f;
+    const float size = d + 2.0f * margin;
+    Canvas c (size, size);
+    const juce::Point<float> centre (size / 2, size / 2);
+    const float ring = d / 2 + 3.0f;
+
+    const bool grid = style == 0 || style == 1;
+    const bool range = style == 1 || style == 2 || style == 3;
+    const bool top = style == 1 || style == 2 || style == 4;
+
+    if (style == 5)
+    {
+        c.g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.28f), centre.x, centre.y + 1.5f,
+                                                   juce::Colours::transparentBlack, centre.x, centre.y + 1.5f + d / 2 + margin, true));
+        c.g.fillEllipse (juce::Rectangle<float> (size, size).withSizeKeepingCentre (d + 2 * margin - 2, d + 2 * margin - 2).translated (0, 1.5f));
+        return c.image;
+    }
+
+    if (range)
+    {
+        juce::Path arc;
+        arc.addCentredArc (centre.x, centre.y, ring, ring, 0.0f, arcStart, arcEnd, true);
+        c.g.setColour (palette::muted);
+        c.g.strokePath (arc, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+
+    if (grid)
+    {
+        c.g.setColour (palette::text);
+        for (int i = 0; i <= 10; ++i)
+        {
+            const float a = arcStart + (arcEnd - arcStart) * (float) i / 10.0f;
+            c.g.drawLine (juce::Line<float> (onCircle (centre, ring + 1.5f, a), onCircle (centre, ring + 4.5f, a)), 1.0f);
+        }
+    }
+
+    if (top)
+    {
+        c.g.setColour (palette::accent);
+        c.g.drawLine (juce::Line<float> (onCircle (centre, ring + 1.0f, 0.0f), onCircle (centre, ring + 6.5f, 0.0f)), 2.0f);
+    }
+
+    return c.image;
+}
+
+juce::Image ArtPainter::faderHandle (bool vertical) const
+{
+    const float w = vertical ? 24.0f : 12.0f;
+    const float h = vertical ? 12.0f : 24.0f;
+    Canvas c (w, h);
+    const juce::Rectangle<float> body (0.5f, 0.5f, w - 1.0f, h - 1.0f);
+    c.g.setColour (palette::control);
+    c.g.fillRoundedRectangle (body, 2.5f);
+    c.g.setColour (palette::controlDeep);
+    c.g.drawRoundedRectangle (body, 2.5f, 1.0f);
+    c.g.setColour (palette::light);
+
+    if (vertical)
+        c.g.fillRect (3.0f, h / 2 - 0.75f, w - 6.0f, 1.5f);
+    else
+        c.g.fillRect (w / 2 - 0.75f, 3.0f, 1.5f, h - 6.0f);
+
+    return c.image;
+}
+
+// state: 0 off, 1 on, 2 pressed
+juce::Image ArtPainter::checkbox (int state) const
+{
+    const float s = 16.0f;
+    Canvas c (s, s);
+    const juce::Rectangle<float> box (1.0f, 1.0f, s - 2.0f, s - 2.0f);
+    c.g.setColour (state == 1 ? palette::accent : state == 2 ? palette::muted : palette::light);
+    c.g.fillRoundedRectangle (box, 3.0f);
+    c.g.setColour (state == 1 ? palette::accentDeep : palette::control);
+    c.g.drawRoundedRectangle (box, 3.0f, 1.2f);
+
+    if (state == 1)
+    {
+        juce::Path tick;
+        tick.startNewSubPath (4.5f, 8.2f);
+        tick.lineTo (7.0f, 10.8f);
+        tick.lineTo (11.8f, 5.2f);
+        c.g.setColour (palette::light);
+        c.g.strokePath (tick, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+
+    return c.image;
+}
+
+juce::Image ArtPainter::led (juce::Colour colour) const
+{
+    Canvas c (4.0f, 4.0f);
+    c.g.setColour (colour);
+    c.g.fillRoundedRectangle (0.25f, 0.25f, 3.5f, 3.5f, 0.8f);
+    return c.image;
+}
+
+// 60 x 60 pixels: the widgets cut corners of a third and use the centre pixel as fill.
+juce::Image ArtPainter::scale9Box (juce::Colour fill, juce::Colour border) const
+{
+    Canvas c (30.0f, 30.0f);
+    const juce::Rectangle<float> box (0.5f, 0.5f, 29.0f, 29.0f);
+    c.g.setColour (fill);
+    c.g.fillRoundedRectangle (box, 4.0f);
+    c.g.setColour (border);
+    c.g.drawRoundedRectangle (box, 4.0f, 1.0f);
+    return c.image;
+}
+
+juce::Image ArtPainter::arrowDown (juce::Colour fill) const
+{
+    Canvas c (10.0f, 6.0f);
+    juce::Path p;
+    p.addTriangle (0.0f, 0.0f, 10.0f, 0.0f, 5.0f, 6.0f);
+    c.g.setColour (fill);
+    c.g.fillPath (p);
+    return c.image;
+}
+
+juce::Image ArtPainter::xyHandle (bool active, float size) const
+{
+    Canvas c (size, size);
+    const juce::Rectangle<float> dot (1.0f, 1.0f, size - 2.0f, size - 2.0f);
+    c.g.setColour (active ? palette::accent : palette::control);
+    c.g.fillEllipse (dot);
+    c.g.setColour (palette::light);
+    c.g.drawEllipse (dot.reduced (1.0f), 1.5f);
+    return c.image;
+}
+
+// state: 0 off/default, 1 on/active, 2 pressed
+juce::Image ArtPainter::labelButton (float w, float h, const juce::String& text, int state, float fontHeight) const
+{
+    Canvas c (w, h);
+    const juce::Rectangle<float> body (0.5f, 0.5f, w - 1.0f, h - 1.0f);
+    const juce::Colour fill = state == 1 ? palette::control : state == 2 ? palette::muted : palette::panel;
+    c.g.setColour (fill);
+    c.g.fillRoundedRectangle (body, 3.0f);
+    c.g.setColour (state == 1 ? palette::controlDeep : palette::panelEdge);
+    c.g.drawRoundedRectangle (body, 3.0f, 1.0f);
+    c.g.setColour (state == 1 ? palette::light : palette::text);
+    c.g.setFont (font (true, fontHeight));
+    c.g.drawText (text, body, juce::Justification::centred, false);
+
+    if (state == 1)
+    {
+        c.g.setColour (palette::accent);
+        c.g.fillRect (body.getX() + 4.0f, body.getBottom() - 2.5f, body.getWidth() - 8.0f, 1.5f);
+    }
+
+    return c.image;
+}
+
+// state: 0 default, 1 pressed, 2 disabled
+juce::Image ArtPainter::chevron (bool left, int state) const
+{
+    const float s = 20.0f;
+    Canvas c (s, s);
+    juce::Path p;
+    const float x0 = left ? 12.0f : 8.0f, x1 = left ? 7.5f : 12.5f;
+    p.startNewSubPath (x0, 5.5f);
+    p.lineTo (x1, 10.0f);
+    p.lineTo (x0, 14.5f);
+    c.g.setColour (state == 1 ? palette::accent : state == 2 ? palette::muted : palette::control);
+    c.g.strokePath (p, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    return c.image;
+}
+
+juce::Image ArtPainter::presetStrip() const
+{
+    const float w = 260.0f, h = 28.0f;
+    Canvas c (w, h);
+    c.g.setColour (palette::panel);
+    c.g.fillRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 4.0f);
+    c.g.setColour (palette::panelEdge);
+    c.g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 4.0f, 1.0f);
+    return c.image;
+}
+
+juce::Image ArtPainter::editorBackground() const
+{
+    const float w = 1024.0f, h = 335.0f;
+    Canvas c (w, h);
+    c.g.fillAll (palette::surface);
+    c.g.setColour (palette::surface.darker (0.06f));
+    c.g.fillRect (0.0f, 0.0f, w, 34.0f);
+    c.g.setColour (palette::panelEdge);
+    c.g.fillRect (0.0f, 34.0f, w, 1.0f);
+    return c.image;
+}
+
+juce::Image ArtPainter::titleImage() const
+{
+    const float w = 110.0f, h = 26.0f;
+    Canvas c (w, h);
+    c.g.setColour (palette::control);
+    c.g.setFont (font (true, 22.0f));
+    c.g.drawText ("TAMRO", juce::Rectangle<float> (0, 0, w - 10.0f, h), juce::Justification::centredRight, false);
+    c.g.setColour (palette::accent);
+    c.g.fillEllipse (w - 7.0f, h / 2 - 3.0f, 6.0f, 6.0f);
+    return c.image;
+}
+
+juce::Image ArtPainter::feedbackArrows (bool mirrored) const
+{
+    const float w = 28.0f, h = 18.0f;
+    Canvas c (w, h);
+
+    if (mirrored)
+        c.g.addTransform (juce::AffineTransform::scale (-1.0f, 1.0f, w / 2, 0.0f));
+
+    juce::Path loop;
+    loop.startNewSubPath (3.0f, 5.0f);
+    loop.lineTo (22.0f, 5.0f);
+    loop.quadraticTo (26.0f, 5.0f, 26.0f, 9.0f);
+    loop.quadraticTo (26.0f, 13.0f, 22.0f, 13.0f);
+    loop.lineTo (8.0f, 13.0f);
+    c.g.setColour (palette::muted.darker (0.3f));
+    c.g.strokePath (loop, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    juce::Path head;
+    head.addTriangle (4.0f, 13.0f, 9.0f, 10.0f, 9.0f, 16.0f);
+    c.g.fillPath (head);
+    return c.image;
+}
+
+std::vector<ArtPainter::Art> ArtPainter::paintAll() const
+{
+    std::vector<Art> art;
+    auto add = [&art] (const juce::String& name, juce::Image image) { art.push_back ({ name, std::move (image) }); };
+
+    // Knobs: four sizes, a front each and six scale styles behind it.
+    const char* sizeIds[] = { "XS", "S", "M", "L" };
+    const float diameters[] = { 22.0f, 30.0f, 40.0f, 54.0f };
+    const char* styles[] = { "marks_grid", "marks_range-top-grid", "marks_range-top", "marks_range", "marks_top", "shadow" };
+
+    for (int s = 0; s < 4; ++s)
+    {
+        const juce::String stem = juce::String ("knob_") + sizeIds[s] + "_";
+        add (stem + "front.png", knobFront (diameters[s]));
+
+        for (int k = 0; k < 6; ++k)
+            add (stem + styles[k] + ".png", knobBack (diameters[s], k));
+    }
+
+    add ("fader_handle_horizontal.png", faderHandle (false));
+    add ("fader_handle_vertical.png", faderHandle (true));
+
+    add ("checkbox_off.png", checkbox (0));
+    add ("checkbox_on.png", checkbox (1));
+    add ("checkbox_mousedown.png", checkbox (2));
+
+    add ("led_green.png", led (juce::Colour (0xff5cc98a)));
+    add ("led_yellow.png", led (juce::Colour (0xffe8c65a)));
+    add ("led_red.png", led (juce::Colour (0xffe0605a)));
+    add ("led_off.png", led (palette::muted.withAlpha (0.55f)));
+
+    add ("scale9_panel.png", scale9Box (palette::panel, palette::panelEdge));
+    add ("scale9_tooltip_box.png", scale9Box (palette::bubble, palette::bubbleEdge));
+    add ("scale9_tooltip_arrow.png", arrowDown (palette::bubble));
+    add ("scale9_notepopup_box.png", scale9Box (palette::bubble, palette::bubbleEdge));
+    add ("scale9_notepopup_arrow.png", arrowDown (palette::bubble));
+
+    add ("xy_default.png", xyHandle (false, 14.0f));
+    add ("xy_active.png", xyHandle (true, 14.0f));
+    add ("adsr_handle_default.png", xyHandle (false, 10.0f));
+    add ("adsr_handle_active.png", xyHandle (true, 10.0f));
+
+    // Note-length picker buttons.
+    const char* noteStems[] = { "1-2", "1-4d", "1-4", "1-8d", "1-8", "1-16" };
+    const char* noteLabels[] = { "1/2", "1/4.", "1/4", "1/8.", "1/8", "1/16" };
+
+    for (int i = 0; i < 6; ++i)
+    {
+        const juce::String stem = juce::String ("radio_notepicker_") + noteStems[i];
+        add (stem + "_off.png", labelButton (34.0f, 20.0f, noteLabels[i], 0, 11.0f));
+        add (stem + "_on.png", labelButton (34.0f, 20.0f, noteLabels[i], 1, 11.0f));
+        add (stem + "_mousedown.png", labelButton (34.0f, 20.0f, noteLabels[i], 2, 11.0f));
+    }
+
+    const char* sides[] = { "left", "right" };
+    const char* chevronStates[] = { "default", "mousedown", "disabled" };
+
+    for (int side = 0; side < 2; ++side)
+        for (int state = 0; state < 3; ++state)
+            add (juce::String ("btn_presets_") + sides[side] + "_" + chevronStates[state] + ".png", chevron (side == 0, state));
+
+    add ("preset_bg_upper-right.png", presetStrip());
+    add ("preset_bg_lower-right.png", presetStrip());
+
+    add ("tamro/bg.png", editorBackground());
+    add ("tamro/title.png", titleImage());
+    add ("tamro/fb_arrows.png", feedbackArrows (false));
+    add ("tamro/fb_arrows2.png", feedbackArrows (true));
+
+    const char* tabs[] = { "osc", "lfo-filter", "effects", "master" };
+    const char* tabLabels[] = { "OSC", "LFO / FILTER", "EFFECTS", "MASTER" };
+
+    for (int t = 0; t < 4; ++t)
+    {
+        const juce::String stem = juce::String ("tamro/tabbar_") + tabs[t];
+        add (stem + "_default.png", labelButton (136.0f, 22.0f, tabLabels[t], 0, 11.0f));
+        add (stem + "_active.png", labelButton (136.0f, 22.0f, tabLabels[t], 1, 11.0f));
+        add (stem + "_mousedown.png", labelButton (136.0f, 22.0f, tabLabels[t], 2, 11.0f));
+    }
+
+    return art;
+}
