@@ -1,0 +1,126 @@
+// The render host refuses what it cannot use with a message and a non-zero exit.
+#include "E2ESupport.h"
+
+namespace
+{
+juce::File badMagicPlugin()
+{
+    return juce::File(TAMRO_BINARY_DIR).getChildFile("fixtures/bad_magic_plugin.so");
+}
+
+juce::File libraryWithoutEntryPoint()
+{
+    for (auto* path : { "/lib/x86_64-linux-gnu/libm.so.6", "/usr/lib/x86_64-linux-gnu/libm.so.6" })
+        if (juce::File(path).existsAsFile())
+            return juce::File(path);
+    return {};
+}
+} // namespace
+
+TEST_F(RenderHostTest, BadInputsFailWithAMessage)
+{
+    const auto silence = midiFile("silence.mid").getFullPathName();
+    const auto out = file("out.wav").getFullPathName();
+
+    juce::MemoryBlock noise;
+    for (int i = 0; i < 300; ++i)
+        noise.append("\x13\x99\x00\xfe", 4);
+    ASSERT_TRUE(file("noise.mid").replaceWithData(noise.getData(), noise.getSize()));
+    // A header that promises a track which is not there.
+    const unsigned char truncated[] = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 1, 0xe0, 'M', 'T', 'r', 'k', 0, 0, 1, 0 };
+    ASSERT_TRUE(file("truncated.mid").replaceWithData(truncated, sizeof(truncated)));
+    ASSERT_TRUE(file("notaplugin.so").replaceWithText("not an ELF file"));
+
+    const struct
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        { { "--plugin", file("missing.so").getFullPathName(), "--midi", silence, "--out", out }, 1, "plug-in not found" },
+        { { "--plugin", file("notaplugin.so").getFullPathName(), "--info" }, 1, "cannot load" },
+        { { "--plugin", libraryWithoutEntryPoint().getFullPathName(), "--info" }, 1, "no VSTPluginMain" },
+        { { "--plugin", badMagicPlugin().getFullPathName(), "--info" }, 1, "wrong magic number" },
+        { { "--plugin", plugin().getFullPathName(), "--midi", file("missing.mid").getFullPathName(), "--out", out }, 1, "MIDI file not found" },
+        { { "--plugin", plugin().getFullPathName(), "--midi", file("noise.mid").getFullPathName(), "--out", out }, 1, "not a valid Standard MIDI File" },
+        { { "--plugin", plugin().getFullPathName(), "--midi", file("truncated.mid").getFullPathName(), "--out", out }, 1, "not a valid Standard MIDI File" },
+        { { "--plugin", plugin().getFullPathName(), "--load-chunk", file("missing.chunk").getFullPathName() }, 1, "chunk file not found" },
+        { { "--plugin", plugin().getFullPathName(), "--midi", silence, "--out", folder.getFullPathName() }, 1, "cannot" },
+        { { "--midi", silence, "--out", out }, 2, "--plugin is required" },
+        { { "--plugin", plugin().getFullPathName(), "--frobnicate" }, 2, "unknown option" },
+        { { "--plugin", plugin().getFullPathName(), "--rate", "0" }, 2, "--rate" },
+        { { "--plugin", plugin().getFullPathName(), "--rate", "fast" }, 2, "--rate needs a number" },
+        { { "--plugin", plugin().getFullPathName(), "--block", "0" }, 2, "--block" },
+        { { "--plugin", plugin().getFullPathName(), "--bits", "16" }, 2, "--bits" },
+        { { "--plugin", plugin().getFullPathName(), "--midi" }, 2, "--midi needs a file name" },
+    };
+
+    ASSERT_TRUE(badMagicPlugin().existsAsFile());
+    ASSERT_TRUE(libraryWithoutEntryPoint().existsAsFile());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args.joinIntoString(" ").toStdString());
+        const auto r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_TRUE(r.output.contains(c.message)) << r.output;
+    }
+    EXPECT_FALSE(file("out.wav").exists());
+}
+
+TEST_F(RenderHostTest, MidiWithSmpteDivisionAndTempoChangesIsTimed)
+{
+    // 25 frames per second x 40 ticks a frame: 1000 ticks a second; a note at
+    // tick 500 and the end of track at tick 1500 give 1.5 s.
+    juce::MidiMessageSequence track;
+    auto at = [](juce::MidiMessage m, double t) { m.setTimeStamp(t); return m; };
+    track.addEvent(at(juce::MidiMessage::noteOn(1, 60, 0.9f), 500));
+    track.addEvent(at(juce::MidiMessage::noteOff(1, 60), 900));
+    track.addEvent(at(juce::MidiMessage::endOfTrack(), 1500));
+    juce::MidiFile smpte;
+    smpte.setSmpteTimeFormat(25, 40);
+    smpte.addTrack(track);
+    {
+        juce::FileOutputStream os(file("smpte.mid"));
+        ASSERT_TRUE(smpte.writeTo(os, 0));
+    }
+
+    // 480 ticks a quarter: 960 ticks at 120 (1 s), then 960 ticks at 60 (2 s).
+    juce::MidiMessageSequence tempoTrack;
+    tempoTrack.addEvent(at(juce::MidiMessage::tempoMetaEvent(500000), 0));
+    tempoTrack.addEvent(at(juce::MidiMessage::tempoMetaEvent(1000000), 960));
+    tempoTrack.addEvent(at(juce::MidiMessage::endOfTrack(), 1920));
+    juce::MidiFile tempo;
+    tempo.setTicksPerQuarterNote(480);
+    tempo.addTrack(tempoTrack);
+    {
+        juce::FileOutputStream os(file("tempo.mid"));
+        ASSERT_TRUE(tempo.writeTo(os, 1));
+    }
+
+    const struct
+    {
+        const char* name;
+        int samples;
+        std::vector<juce::String> extra;
+    } cases[] = { { "smpte.mid", 66150, {} }, { "tempo.mid", 132300, {} }, { "tempo.mid", 88200, { "--tempo", "120" } } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::StringArray args { "--midi", file(c.name).getFullPathName(), "--out", file("t.wav").getFullPathName() };
+        for (const auto& e : c.extra)
+            args.add(e);
+        const auto r = render(args);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        Wav wav;
+        ASSERT_TRUE(readWav(file("t.wav"), wav));
+        EXPECT_EQ(wav.samples.getNumSamples(), c.samples);
+    }
+
+    // The SMPTE note starts at exactly 0.5 s.
+    const auto r = render({ "--midi", file("smpte.mid").getFullPathName(), "--out", file("t.wav").getFullPathName() });
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Wav wav;
+    ASSERT_TRUE(readWav(file("t.wav"), wav));
+    EXPECT_LT(wav.samples.getMagnitude(0, 22050), 1e-9f);
+    EXPECT_GT(wav.samples.getMagnitude(0, 22050, 4410), 1e-3f);
+}
