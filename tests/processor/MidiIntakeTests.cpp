@@ -2,16 +2,6 @@
 
 #include <cmath>
 
-namespace
-{
-struct ValueRecorder : juce::AudioProcessorParameter::Listener
-{
-    std::vector<std::pair<int, float>> changes;
-    void parameterValueChanged(int index, float v) override { changes.emplace_back(index, v); }
-    void parameterGestureChanged(int, bool) override {}
-};
-} // namespace
-
 TEST_F(ProcessorTest, ControllerMapFollowsTheMidiMappingTable)
 {
     for (int c = -5; c < 140; ++c)

@@ -20,13 +20,6 @@ public:
     juce::String& getPresetiOSGroup() override { return text; }
     juce::String text;
 };
-
-struct ValueRecorder : juce::AudioProcessorParameter::Listener
-{
-    std::vector<std::pair<int, float>> changes;
-    void parameterValueChanged(int index, float v) override { changes.emplace_back(index, v); }
-    void parameterGestureChanged(int, bool) override {}
-};
 } // namespace
 
 TEST_F(ProcessorTest, HostParametersComeFromTheTables)

@@ -26,6 +26,14 @@ struct FakePlayHead : juce::AudioPlayHead
     }
 };
 
+// Records the value changes a parameter announces to its listeners.
+struct ValueRecorder : juce::AudioProcessorParameter::Listener
+{
+    std::vector<std::pair<int, float>> changes;
+    void parameterValueChanged(int index, float v) override { changes.emplace_back(index, v); }
+    void parameterGestureChanged(int, bool) override {}
+};
+
 // A processor prepared at 44100 Hz with blocks of up to 512 samples.
 class ProcessorTest : public ::testing::Test
 {
