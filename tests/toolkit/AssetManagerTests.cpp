@@ -297,6 +297,7 @@ TEST (AssetManager, PackerArchivesReadBackByRelativePath)
     juce::ChildProcess packer;
     ASSERT_TRUE (packer.start (juce::StringArray { TAMRO_QVAPACK_PATH, root.getFullPathName(), archive.getFullPathName() }));
     packer.readAllProcessOutput();
+    ASSERT_TRUE (packer.waitForProcessToFinish (30000));
     ASSERT_EQ (packer.getExitCode(), 0u);
 
     {
@@ -314,6 +315,9 @@ TEST (AssetManager, PackerArchivesReadBackByRelativePath)
     juce::ChildProcess again;
     ASSERT_TRUE (again.start (juce::StringArray { TAMRO_QVAPACK_PATH, root.getFullPathName(), refused.getFullPathName() }));
     again.readAllProcessOutput();
+    // The exit code is only known once the process has ended, not when its
+    // output closes.
+    ASSERT_TRUE (again.waitForProcessToFinish (30000));
     EXPECT_NE (again.getExitCode(), 0u);
     EXPECT_FALSE (refused.exists());
 }
