@@ -1,7 +1,9 @@
 #pragma once
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "qv_presetmanager/PresetManagerModel.h"
 
 #include <atomic>
+#include <memory>
 
 // The framework's processor base: the host's fixed answers (MIDI in, no MIDI
 // out, one program, an editor), the two output peak levels the editor's meters
@@ -49,7 +51,13 @@ public:
     float getPeakLeft() const { return peakLeft.load(); }
     float getPeakRight() const { return peakRight.load(); }
 
+    // The preset model, built by the product's constructor; lives as long as
+    // the processor. Used on the message thread only.
+    PresetManagerModel* getPresetModel() const { return presetModel.get(); }
+
 protected:
+    std::unique_ptr<PresetManagerModel> presetModel;
+
     // Audio thread: raises each peak to the given level when it is higher.
     void raisePeaks(float left, float right);
     // Audio thread, mono output: raises the left peak and makes the right equal to it.

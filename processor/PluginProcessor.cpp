@@ -31,11 +31,15 @@ float absMax(const float* samples, int count)
 }
 } // namespace
 
-TamroAudioProcessor::TamroAudioProcessor()
+TamroAudioProcessor::TamroAudioProcessor(const QVFilemanager::Roots& roots)
     : OrvaneAudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       presetPostFix("tamropreset"),
       presetGroup(kPresetGroup)
 {
+    // The preset model lists the factory and user categories from disk.
+    presetModel = std::make_unique<PresetManagerModel>(getPresetPostFix(), getPresetiOSGroup(),
+                                                       getHeaderlessPresetSize(), roots);
+
     oversampledBuffer = std::make_unique<juce::AudioBuffer<float>>(2, kInitialBufferFrames);
     channel = std::make_unique<InstrumentChannel>(2.0 * hostSampleRate, &TamroAudioProcessor::lockFunc, this);
 
@@ -56,6 +60,9 @@ TamroAudioProcessor::TamroAudioProcessor()
         hostParameters.push_back(parameter);
         addParameter(parameter);
     }
+
+    // The initial selection; nothing is loaded, every parameter keeps its default.
+    presetModel->selectPresetByTitle("LEAD", "ASIAN LEAD");
 }
 
 TamroAudioProcessor::~TamroAudioProcessor()

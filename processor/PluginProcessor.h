@@ -17,7 +17,9 @@ public:
     static constexpr int64_t kNoBarPosition = -1000000;  // no bar position from the host yet
     static constexpr int kInitialBufferFrames = 16000;
 
-    TamroAudioProcessor();
+    // roots: where the per-user and machine-wide product folders are found;
+    // tests pass temporary folders.
+    explicit TamroAudioProcessor(const QVFilemanager::Roots& roots = QVFilemanager::Roots::system());
     ~TamroAudioProcessor() override;
 
     void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;

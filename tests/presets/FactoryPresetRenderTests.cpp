@@ -1,33 +1,11 @@
 #include "PresetTestSupport.h"
 #include "processor/PluginProcessor.h"
+#include "common/SandboxRoots.h"
 #include <cmath>
 #include <cstdlib>
 
 namespace
 {
-// Points HOME at a temporary folder while it lives, so that nothing the
-// processor creates lands in the real per-user folders.
-class ScopedHome
-{
-public:
-    explicit ScopedHome(const juce::File& home)
-    {
-        if (const char* old = std::getenv("HOME"))
-            previous = old;
-        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-    ~ScopedHome()
-    {
-        if (previous.empty())
-            unsetenv("HOME");
-        else
-            setenv("HOME", previous.c_str(), 1);
-    }
-
-private:
-    std::string previous;
-};
-
 struct Rendered
 {
     float peak = 0.0f;
@@ -39,7 +17,7 @@ Rendered render(const juce::MemoryBlock& state, std::initializer_list<int> notes
 {
     constexpr double rate = 44100.0;
     constexpr int block = 512;
-    TamroAudioProcessor processor;
+    TamroAudioProcessor processor { sandboxRoots() };
     processor.setStateInformation(state.getData(), (int) state.getSize());
     processor.prepareToPlay(rate, block);
 
@@ -76,7 +54,6 @@ Rendered render(const juce::MemoryBlock& state, std::initializer_list<int> notes
 TEST(FactoryPresetRender, EveryPresetSoundsAtASensibleLevel)
 {
     TempRoots tmp;
-    ScopedHome home(tmp.root());
     const auto factory = juce::File(TAMRO_BINARY_DIR).getChildFile("presets/Factory Presets");
     const auto categories = QVFilemanager::getFileList(factory, juce::File::findDirectories, "*");
     ASSERT_FALSE(categories.isEmpty()) << "build the tamro_factory_presets target";

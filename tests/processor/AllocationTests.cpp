@@ -26,7 +26,7 @@ TEST(AllocationCounter, SeesNewAndMalloc)
 TEST(ProcessorAllocation, SteadyStateRenderingDoesNotAllocate)
 {
     constexpr int kPrepared = 1024;
-    TamroAudioProcessor processor;
+    TamroAudioProcessor processor { sandboxRoots() };
     processor.prepareToPlay(48000.0, kPrepared);
     FakePlayHead head;
     head.set(128.0, 0, true);

@@ -47,7 +47,7 @@ TEST_F(ProcessorTest, HostParametersComeFromTheTables)
 
 TEST(OrvaneProcessor, FixedAnswersOfTheBaseAndTheProduct)
 {
-    TamroAudioProcessor tamro;
+    TamroAudioProcessor tamro { sandboxRoots() };
     BareProcessor bare;
     for (OrvaneAudioProcessor* p : { (OrvaneAudioProcessor*) &tamro, (OrvaneAudioProcessor*) &bare })
     {
@@ -79,7 +79,7 @@ TEST(OrvaneProcessor, FixedAnswersOfTheBaseAndTheProduct)
 
 TEST(OrvaneProcessor, BusLayoutIsOneOutputMonoOrStereo)
 {
-    TamroAudioProcessor p;
+    TamroAudioProcessor p { sandboxRoots() };
     EXPECT_EQ(p.getTotalNumInputChannels(), 0);
     EXPECT_EQ(p.getTotalNumOutputChannels(), 2);
     ASSERT_EQ(p.getBusCount(false), 1);

@@ -2,6 +2,7 @@
 #include "engine/InstrumentChannel.h"
 #include "engine/ParameterTables.h"
 #include "processor/PluginProcessor.h"
+#include "common/SandboxRoots.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ protected:
         return m;
     }
 
-    TamroAudioProcessor processor;
+    TamroAudioProcessor processor { sandboxRoots() };
 };
 
 inline float floatFromBytes(const char* bytes)

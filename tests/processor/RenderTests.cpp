@@ -86,7 +86,7 @@ TEST_F(ProcessorTest, PeaksTakenWhileRenderingNeverExceedTheOutput)
 
 TEST(ProcessorMono, MonoBusCarriesTheEngineLeftAndBothPeaksEqualIt)
 {
-    TamroAudioProcessor processor;
+    TamroAudioProcessor processor { sandboxRoots() };
     juce::AudioProcessor::BusesLayout layout;
     layout.outputBuses.add(juce::AudioChannelSet::mono());
     ASSERT_TRUE(processor.setBusesLayout(layout));
@@ -209,7 +209,7 @@ TEST_F(ProcessorTest, HostTempoIsClampedTo60To240)
 
 TEST(ProcessorRate, NotANumberTempoBeforeAnyOtherIsTakenAs120)
 {
-    TamroAudioProcessor processor;
+    TamroAudioProcessor processor { sandboxRoots() };
     processor.prepareToPlay(48000.0, 128);
     FakePlayHead head;
     head.set(std::numeric_limits<double>::quiet_NaN(), 0, true);
@@ -225,7 +225,7 @@ TEST(ProcessorRate, NotANumberTempoBeforeAnyOtherIsTakenAs120)
 
 TEST(ProcessorRate, BuffersForLargeBlocksAndEmptyBlocksStaySound)
 {
-    TamroAudioProcessor processor;
+    TamroAudioProcessor processor { sandboxRoots() };
     processor.prepareToPlay(96000.0, 12000);
     EXPECT_EQ(processor.getHostSampleRate(), 96000.0);
     EXPECT_GE(processor.getOversampledBuffer().getNumSamples(), 24000);
