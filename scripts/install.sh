@@ -5,6 +5,8 @@
 #
 # - The plug-in <build-dir>/Tamro_artefacts/Release/VST/Tamro.so goes to
 #   ~/.vst/Tamro.so (the per-user VST folder hosts search).
+# - The editor's asset archive <build-dir>/assets/Assets.qva goes to
+#   /opt/Quorvanda/Tamro/appdata/Assets.qva.
 # - The factory presets <build-dir>/presets/Factory Presets go to the
 #   machine-wide folder /opt/Quorvanda/Tamro/Factory Presets, replacing the
 #   factory presets installed before. That part needs root: run the script
@@ -27,6 +29,7 @@ fi
 BUILD_DIR="$1"
 PLUGIN="$BUILD_DIR/Tamro_artefacts/Release/VST/Tamro.so"
 PRESETS="$BUILD_DIR/presets/Factory Presets"
+ASSETS="$BUILD_DIR/assets/Assets.qva"
 
 # Under sudo, the plug-in belongs in the invoking user's home, not root's.
 if [ -n "${SUDO_USER:-}" ] && [ "$(id -u)" -eq 0 ]; then
@@ -41,6 +44,7 @@ SHARED_DIR="${TAMRO_SHARED_DIR:-/opt/Quorvanda/Tamro}"
 
 [ -f "$PLUGIN" ] || { echo "install: $PLUGIN is missing; build first" >&2; exit 1; }
 [ -d "$PRESETS" ] || { echo "install: $PRESETS is missing; build first" >&2; exit 1; }
+[ -f "$ASSETS" ] || { echo "install: $ASSETS is missing; build first" >&2; exit 1; }
 
 # The plug-in: copied beside the old one, then renamed over it, so a host
 # scanning the folder never sees half a file.
@@ -74,3 +78,9 @@ fi
 "${as_root[@]}" rm -rf "$OLD"
 count=$(find "$TARGET" -name '*.tamropreset' | wc -l)
 echo "install: $count factory presets -> $TARGET"
+
+# The asset archive: copied beside the old one, then renamed over it.
+"${as_root[@]}" mkdir -p "$SHARED_DIR/appdata"
+"${as_root[@]}" install -m 0644 "$ASSETS" "$SHARED_DIR/appdata/.Assets.qva.new"
+"${as_root[@]}" mv -f "$SHARED_DIR/appdata/.Assets.qva.new" "$SHARED_DIR/appdata/Assets.qva"
+echo "install: asset archive -> $SHARED_DIR/appdata/Assets.qva"
