@@ -7,6 +7,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh build
+# A short fuzz run of the asset archive reader under the sanitizers (clang).
+FUZZ_LOG=build/fuzz-output.log
+if bash scripts/fuzz.sh "${TAMRO_FUZZ_SECONDS:-15}" >"$FUZZ_LOG" 2>&1; then
+  echo "test: archive reader fuzz run clean ($(grep -m1 'number_of_executed_units' "$FUZZ_LOG" | awk '{print $2}') inputs)"
+else
+  echo "test: the archive reader fuzz run failed:" >&2
+  tail -40 "$FUZZ_LOG" >&2
+  exit 1
+fi
+
 LOG=build/test-output.log
 set +e
 ctest --test-dir build -j"$(nproc)" -V >"$LOG" 2>&1
