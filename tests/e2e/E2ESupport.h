@@ -1,10 +1,16 @@
 #pragma once
+#include "engine/ParameterTables.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 // Runs the render host on the built plug-in in a temporary folder of its own.
@@ -21,9 +27,23 @@ protected:
     {
         folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("tamro_e2e", "");
         ASSERT_TRUE(folder.createDirectory());
+        // The render host inherits the environment: its plug-in finds its
+        // per-user folders below this test's own folder, never the real ones.
+        saveAndSet("HOME", folder.getFullPathName());
+        saveAndSet("XDG_CONFIG_HOME", folder.getChildFile(".config").getFullPathName());
     }
 
-    void TearDown() override { folder.deleteRecursively(); }
+    void TearDown() override
+    {
+        for (auto it = savedEnvironment.rbegin(); it != savedEnvironment.rend(); ++it)
+        {
+            if (it->second.hasValue)
+                setenv(it->first.c_str(), it->second.value.c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+        folder.deleteRecursively();
+    }
 
     static juce::File plugin() { return juce::File(TAMRO_PLUGIN_PATH); }
     static juce::File midiFile(const char* name) { return juce::File(TAMRO_SOURCE_DIR).getChildFile("data/midi").getChildFile(name); }
@@ -85,5 +105,71 @@ protected:
         return juce::MemoryBlock(values.data(), values.size() * sizeof(float));
     }
 
+    // A chunk file of the default values with some parameters changed
+    // (parameter id, normalised value).
+    juce::File defaultChunkWith(const char* name, std::initializer_list<std::pair<int, float>> changes) const
+    {
+        std::vector<float> values(ParameterDefaultValues, ParameterDefaultValues + kNumParameters);
+        for (const auto& c : changes)
+            values[(size_t) c.first] = c.second;
+        const auto f = file(name);
+        const auto data = chunkOf(values);
+        EXPECT_TRUE(f.replaceWithData(data.getData(), data.getSize()));
+        return f;
+    }
+
+    // One MIDI event at a time in seconds.
+    struct TimedMessage
+    {
+        double seconds;
+        juce::MidiMessage message;
+    };
+
+    // Writes a one-track MIDI file at 120 beats per minute, 480 ticks per
+    // quarter (960 ticks a second), ending at lengthSeconds.
+    juce::File writeMidi(const char* name, const std::vector<TimedMessage>& events, double lengthSeconds) const
+    {
+        constexpr double ticksPerSecond = 960.0;
+        juce::MidiMessageSequence track;
+        auto add = [&track](juce::MidiMessage m, double seconds) {
+            m.setTimeStamp(std::round(seconds * ticksPerSecond));
+            track.addEvent(m);
+        };
+        add(juce::MidiMessage::tempoMetaEvent(500000), 0.0);
+        for (const auto& e : events)
+            add(e.message, e.seconds);
+        add(juce::MidiMessage::endOfTrack(), lengthSeconds);
+
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote(480);
+        midi.addTrack(track);
+        const auto f = file(name);
+        f.deleteFile();
+        juce::FileOutputStream out(f);
+        EXPECT_TRUE(out.openedOk() && midi.writeTo(out, 0)) << f.getFullPathName();
+        return f;
+    }
+
     juce::File folder;
+
+private:
+    struct SavedValue
+    {
+        bool hasValue = false;
+        std::string value;
+    };
+
+    void saveAndSet(const char* name, const juce::String& value)
+    {
+        SavedValue saved;
+        if (const char* old = std::getenv(name))
+        {
+            saved.hasValue = true;
+            saved.value = old;
+        }
+        savedEnvironment.emplace_back(name, saved);
+        setenv(name, value.toRawUTF8(), 1);
+    }
+
+    std::vector<std::pair<std::string, SavedValue>> savedEnvironment;
 };

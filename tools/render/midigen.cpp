@@ -4,10 +4,12 @@
 //
 // silence.mid  one track, 480 ticks per quarter, tempo 120, 4/4, no notes,
 //              end of track at tick 1920: exactly 2.0 seconds long.
-// demo.mid     one track, 480 ticks per quarter, tempo 120, 4/4: four bars of
-//              chords (A minor, F, C, G) under a melody, a modulation-wheel
-//              swell in the third bar, end of track at tick 8640 (bar 5 plus
-//              two beats for the release): exactly 9.0 seconds long.
+// demo.mid     one track, 480 ticks per quarter, tempo 120, 4/4, at the
+//              default sound: four bars of chords (A minor, F, C, G) held by
+//              the sustain pedal, a bass line under them with a pitch-bend
+//              scoop into bars 2 and 4, a closing A minor with a fall-off
+//              bend in bar 5, end of track at tick 8640 (bar 5 plus two
+//              beats): exactly 9.0 seconds long.
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -59,34 +61,64 @@ juce::MidiMessageSequence silence()
     return track;
 }
 
+// Pitch wheel values: 0 is the full bend down, 8192 the centre.
+constexpr int kBendCentre = 8192;
+
+// A bend from the wheel value 'from' back to the centre in eight steps over
+// lengthTicks, starting at startTick.
+void addBendToCentre(juce::MidiMessageSequence& track, int from, int startTick, int lengthTicks)
+{
+    constexpr int steps = 8;
+    for (int i = 0; i <= steps; ++i)
+        track.addEvent(at(juce::MidiMessage::pitchWheel(1, from + (kBendCentre - from) * i / steps),
+                          startTick + lengthTicks * i / steps));
+}
+
+void addSustainPedal(juce::MidiMessageSequence& track, bool down, int tick)
+{
+    track.addEvent(at(juce::MidiMessage::controllerEvent(1, 64, down ? 127 : 0), tick));
+}
+
 juce::MidiMessageSequence demo()
 {
     const int beat = kTicksPerQuarter;
     const int bar = 4 * beat;
+    const int eighth = beat / 2;
     juce::MidiMessageSequence track;
     addHeader(track);
 
-    const int chords[4][3] = { { 57, 60, 64 }, { 53, 57, 60 }, { 48, 52, 55 }, { 55, 59, 62 } };
+    // Each bar: a chord (third and fifth over the bass's root) and the bass
+    // root struck together for a beat and held by the sustain pedal through
+    // the first half of the bar, then the bass alone in eighths.
+    const int chords[4][2] = { { 60, 64 }, { 57, 60 }, { 55, 64 }, { 59, 62 } };
+    const int roots[4] = { 45, 41, 48, 43 };
+    // Bass: (offset from the bar's root, start in eighths, length in eighths).
+    const int bass[][3] = { { 0, 0, 2 }, { 7, 4, 1 }, { 12, 5, 1 }, { 0, 6, 1 }, { 10, 7, 1 } };
     for (int b = 0; b < 4; ++b)
-        for (int note : chords[b])
-            addNote(track, note, 80, b * bar, bar - beat / 4);
-
-    // Melody: (note, start in eighths, length in eighths) over the four bars.
-    const int melody[][3] = { { 76, 0, 2 },  { 74, 2, 1 },  { 72, 3, 1 },  { 71, 4, 2 },  { 72, 6, 2 },
-                              { 77, 8, 3 },  { 76, 11, 1 }, { 74, 12, 4 }, { 72, 16, 2 }, { 71, 18, 1 },
-                              { 72, 19, 1 }, { 76, 20, 4 }, { 74, 24, 2 }, { 71, 26, 2 }, { 67, 28, 4 } };
-    const int eighth = beat / 2;
-    for (const auto& m : melody)
-        addNote(track, m[0], 100, m[1] * eighth, m[2] * eighth - 20);
-
-    // Modulation wheel up and back down across the third bar.
-    for (int i = 0; i <= 16; ++i)
     {
-        const int value = i <= 8 ? i * 127 / 8 : (16 - i) * 127 / 8;
-        track.addEvent(at(juce::MidiMessage::controllerEvent(1, 1, value), 2 * bar + i * beat / 4));
+        for (int note : chords[b])
+            addNote(track, note, 80, b * bar, beat);
+        for (const auto& n : bass)
+            addNote(track, roots[b] + n[0], 100, b * bar + n[1] * eighth, n[2] * eighth - 20);
+        addSustainPedal(track, true, b * bar + 30);
+        addSustainPedal(track, false, b * bar + 2 * beat - 30);
     }
 
-    track.addEvent(at(juce::MidiMessage::endOfTrack(), 4 * bar + 2 * beat));
+    // Scoops: from a whole tone below up to pitch over an eighth, on the
+    // downbeats of bars 2 and 4.
+    addBendToCentre(track, 0, bar, eighth);
+    addBendToCentre(track, 0, 3 * bar, eighth);
+
+    // Closing A minor over the bass A with a fall-off of a semitone in its
+    // second eighth; the wheel returns to the centre once the notes have faded.
+    const int end = 4 * bar;
+    for (int note : { 45, 60, 64 })
+        addNote(track, note, 90, end, beat);
+    for (int i = 1; i <= 8; ++i)
+        track.addEvent(at(juce::MidiMessage::pitchWheel(1, kBendCentre - 4096 * i / 8), end + eighth + eighth * i / 8));
+    track.addEvent(at(juce::MidiMessage::pitchWheel(1, kBendCentre), end + 3 * beat / 2));
+
+    track.addEvent(at(juce::MidiMessage::endOfTrack(), end + 2 * beat));
     return track;
 }
 } // namespace
