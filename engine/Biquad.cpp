@@ -15,21 +15,9 @@ constexpr double kMinDamping = 1.0e-3;
 
 float Biquad::process(double input)
 {
-    double angle = kPi * cutoff / sampleRate;
-    if (!(angle > kMinAngle))
-        angle = kMinAngle;
-    else if (angle > kMaxAngle)
-        angle = kMaxAngle;
-    const double d = damping > kMinDamping ? damping : kMinDamping;
-
-    c = 1.0 / std::tan(angle);
-    const double cc = c * c;
-    const double a0 = 1.0 / (d * c + 1.0 + cc);
-    b0 = a0;
-    b1 = 2.0 * a0;
-    b2 = a0;
-    a1 = 2.0 * (1.0 - cc) * a0;
-    a2 = (1.0 - d * c + cc) * a0;
+    // A NaN input never compares equal, so it is computed (and clamped) anew.
+    if (cutoff != coefficientsCutoff || damping != coefficientsDamping || sampleRate != coefficientsRate)
+        computeCoefficients();
 
     const float out = (float) (b0 * input + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2);
     x2 = x1;
@@ -37,4 +25,34 @@ float Biquad::process(double input)
     y2 = y1;
     y1 = out;
     return out;
+}
+
+void Biquad::computeCoefficients()
+{
+    if (sampleRate != coefficientsRate)
+        inverseRate = 1.0 / sampleRate;
+    coefficientsCutoff = cutoff;
+    coefficientsDamping = damping;
+    coefficientsRate = sampleRate;
+
+    double angle = kPi * cutoff * inverseRate;
+    if (!(angle > kMinAngle))
+        angle = kMinAngle;
+    else if (angle > kMaxAngle)
+        angle = kMaxAngle;
+    const double d = damping > kMinDamping ? damping : kMinDamping;
+
+    // With c = 1 / tan(angle) the filter is
+    //   a0 = 1 / (d c + 1 + c^2), b0 = a0, b1 = 2 a0, b2 = a0,
+    //   a1 = 2 (1 - c^2) a0, a2 = (1 - d c + c^2) a0;
+    // the same written with t = tan(angle) (every term times t^2) needs one
+    // division instead of two.
+    const double t = std::tan(angle);
+    const double tt = t * t;
+    const double scale = 1.0 / (tt + d * t + 1.0);
+    b0 = tt * scale;
+    b1 = 2.0 * b0;
+    b2 = b0;
+    a1 = 2.0 * (tt - 1.0) * scale;
+    a2 = (tt - d * t + 1.0) * scale;
 }

@@ -1,15 +1,17 @@
 #pragma once
 
-// Two-pole low-pass whose coefficients are recomputed from cutoff, damping
-// and sample rate on every call (all arithmetic in double). Used by the
-// voices and by the delay path of the effects chain.
+#include <limits>
+
+// Two-pole low-pass whose coefficients follow cutoff, damping and sample rate
+// on every call (all arithmetic in double); they are computed again only when
+// one of the three has changed since the last call. Used by the voices and by
+// the delay path of the effects chain.
 struct Biquad
 {
     double cutoff = 1000.0;
     double damping = 1.0;
     double sampleRate = 88200.0;
     double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    double c = 0.0;
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 
     // Filters one sample; the result is rounded to float. The cutoff is kept
@@ -17,4 +19,14 @@ struct Biquad
     // filter stays stable whatever it is given.
     float process(double input);
     void clearHistory() { x1 = x2 = y1 = y2 = 0.0; }
+
+private:
+    void computeCoefficients();
+
+    // The cutoff, damping and sample rate the coefficients were computed
+    // from; NaN at first, so that the first call computes them.
+    double coefficientsCutoff = std::numeric_limits<double>::quiet_NaN();
+    double coefficientsDamping = std::numeric_limits<double>::quiet_NaN();
+    double coefficientsRate = std::numeric_limits<double>::quiet_NaN();
+    double inverseRate = 0.0;  // 1 / coefficientsRate
 };

@@ -21,10 +21,21 @@ void DelayLine::setLength(int32_t newLength)
     }
 }
 
+namespace
+{
+// (index + 1) modulo length, without a division in the usual case of an
+// index inside the line.
+inline uint64_t nextIndex(uint64_t index, uint64_t length)
+{
+    const uint64_t next = index + 1;
+    return next < length ? next : next % length;
+}
+} // namespace
+
 float DelayLine::step(float input)
 {
     const uint64_t len = (uint64_t) length;
-    position = (position + 1) % len;
+    position = nextIndex(position, len);
 
     const int32_t c = refillCountdown;
     if (c > 0)
@@ -43,5 +54,5 @@ float DelayLine::step(float input)
     if (fadeGain < 1.0f)
         fadeGain += 1.0f / (float) kFadeInFrames;
     buffer[position] = input + buffer[position] * feedback;
-    return buffer[(position + 1) % len] * fadeGain;
+    return buffer[nextIndex(position, len)] * fadeGain;
 }

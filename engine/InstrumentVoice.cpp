@@ -10,8 +10,7 @@
 
 namespace
 {
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 2.0 * kPi;
+constexpr double kTwoPi = 2.0 * InstrumentVoice::kPi;
 
 // Parameter ids the voice reads.
 enum
@@ -84,33 +83,6 @@ InstrumentVoice::InstrumentVoice(SynthBase::Channel* owner, double rate)
 }
 
 InstrumentVoice::~InstrumentVoice() = default;
-
-float InstrumentVoice::readReal(int id) const
-{
-    return channel->getParameterReal(id).f;
-}
-
-float InstrumentVoice::readTarget(int id) const
-{
-    return channel->getParameterRealDest(id).f;
-}
-
-float InstrumentVoice::fold(float x)
-{
-    if (x > 1.0f)
-        x = 2.0f - x;
-    if (x < 0.0f)
-        x = -x;
-    return x;
-}
-
-float InstrumentVoice::morph(double phase, float shape, float pulseWidth)
-{
-    const double w = std::min(phase / (double) pulseWidth, 0.9999);
-    const float v = std::sin((float) (w * kPi + w * kPi));
-    const float sign = v > 0.0f ? 1.0f : -1.0f;
-    return (sign - v) * shape + v;
-}
 
 void InstrumentVoice::setParameter(int id, float value)
 {
@@ -355,7 +327,7 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
     lfo.shape = fold(readReal(kLFOShape));
     lfo.pulseWidth = std::max(fold(1.0f - readReal(kLFOPWM)), kMinPulseWidth);
 
-    lfo.phase = wrapUnit(lfo.phase + lfoRate / lfo.sampleRate);
+    lfo.phase = wrapUnit(lfo.phase + lfoIncrement.of(lfoRate, lfo.sampleRate));
     const double readPhase = wrapUnit(lfo.phase + readReal(kLFOPhaseOffset));
     const float lfoValue = morph(readPhase, lfo.shape, lfo.pulseWidth) * lfoFade;
 
@@ -368,8 +340,8 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
 
     // Rotation modulators (phases kept within one turn so that their float
     // rounding stays fine however long the plug-in runs).
-    rotationStepX = readTarget(kRotFreqX) * kTwoPi / sampleRate;
-    rotationStepY = readTarget(kRotFreqY) * kTwoPi / sampleRate;
+    rotationStepX = rotationIncrementX.of(readTarget(kRotFreqX) * kTwoPi, sampleRate);
+    rotationStepY = rotationIncrementY.of(readTarget(kRotFreqY) * kTwoPi, sampleRate);
     const float sx = std::sin((float) rotationPhaseX);
     const float sy = std::sin((float) rotationPhaseY);
     rotationPhaseX = wrapRadians(rotationPhaseX + rotationStepX);
@@ -379,7 +351,7 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
 
     // Pitch: bend and LFO; the exponent's constant 1 sounds an octave up.
     const float bendSemitones = (float) (channel->getPitchBendRange() * channel->getPitchBend() / 12.0);
-    const double f = (double) std::exp2(bendSemitones) * (double) frequency * (double) std::exp2(pitchExponent);
+    const double f = (double) bendFactor.of(bendSemitones) * (double) frequency * (double) std::exp2(pitchExponent);
 
     oscillator.phase = wrapUnit(oscillator.phase + f / oscillator.sampleRate);
     const float o = morph(oscillator.phase, oscillator.shape, oscillator.pulseWidth);

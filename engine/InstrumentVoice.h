@@ -1,8 +1,12 @@
 #pragma once
 #include "engine/Biquad.h"
+#include "engine/SynthBaseChannel.h"
 #include "engine/SynthBaseVoice.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 // One synthesizer voice: morphing oscillator with rotation modulators, LFO,
 // ADSR envelope, filter envelope, key-tracked high-pass and low-pass stages.
@@ -15,6 +19,7 @@ public:
     enum { kIdle = 0, kAttack = 1, kDecay = 2, kSustain = 3, kRelease = 4 };
     static constexpr float kMinPulseWidth = 0.015f;
     static constexpr float kTailStep = 1.0f / 300.0f;
+    static constexpr double kPi = 3.141592653589793;
 
     // Phase-accumulating sine-to-pulse oscillator.
     struct Oscillator
@@ -41,9 +46,22 @@ public:
 
     // The waveform shared by oscillator and LFO: one sine cycle squeezed into
     // the first pulseWidth of the period, bent towards a pulse by shape.
-    static float morph(double phase, float shape, float pulseWidth);
+    static float morph(double phase, float shape, float pulseWidth)
+    {
+        const double w = std::min(phase / (double) pulseWidth, 0.9999);
+        const float v = std::sin((float) (w * kPi + w * kPi));
+        const float sign = v > 0.0f ? 1.0f : -1.0f;
+        return (sign - v) * shape + v;
+    }
     // Folds x back into 0..1 (x > 1 mirrors at 1, x < 0 mirrors at 0).
-    static float fold(float x);
+    static float fold(float x)
+    {
+        if (x > 1.0f)
+            x = 2.0f - x;
+        if (x < 0.0f)
+            x = -x;
+        return x;
+    }
 
     // Read-only views for diagnostics and tests.
     int getEnvelopeStage() const { return envelopeStage; }
@@ -63,12 +81,49 @@ public:
     float getTailGain() const { return tailGain; }
 
 private:
+    // numerator / denominator, divided again only when either has changed
+    // since the last call (NaN at first, so the first call divides).
+    struct CachedQuotient
+    {
+        double numerator = std::numeric_limits<double>::quiet_NaN();
+        double denominator = std::numeric_limits<double>::quiet_NaN();
+        double quotient = 0.0;
+
+        double of(double n, double d)
+        {
+            if (n != numerator || d != denominator)
+            {
+                numerator = n;
+                denominator = d;
+                quotient = n / d;
+            }
+            return quotient;
+        }
+    };
+
+    // exp2f(x), computed again only when x has changed since the last call.
+    struct CachedPowerOfTwo
+    {
+        float exponent = std::numeric_limits<float>::quiet_NaN();
+        float power = 1.0f;
+
+        float of(float x)
+        {
+            if (x != exponent)
+            {
+                exponent = x;
+                power = std::exp2(x);
+            }
+            return power;
+        }
+    };
+
     // Switches a sounding envelope to its release from the current level.
     void startRelease();
     // Advances the envelope by one frame; returns this frame's level.
     float stepEnvelope();
-    float readReal(int id) const;
-    float readTarget(int id) const;
+    float readReal(int id) const { return channel->realValue(id); }
+    float readTarget(int id) const { return channel->realTarget(id); }
 
     float frequency = 400.0f;
     float targetFrequency = 400.0f;
@@ -102,4 +157,8 @@ private:
     float lfoFade = 1.0f, lfoFadeStep = 0.0f;
     float lastSample = 0.0f;
     float tailGain = 0.0f;
+
+    // Per-frame quantities whose inputs rarely change.
+    CachedQuotient lfoIncrement, rotationIncrementX, rotationIncrementY;
+    CachedPowerOfTwo bendFactor;
 };

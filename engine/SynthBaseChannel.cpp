@@ -328,11 +328,6 @@ void Channel::createParameterBlock()
 
 namespace
 {
-bool isValidId(const JSParameterBlock* block, int id)
-{
-    return block != nullptr && id >= 0 && (uint32_t) id < block->count;
-}
-
 void markChanged(JSParameterBlock* block, int id)
 {
     JSParameter& p = block->parameters[id];
@@ -356,7 +351,7 @@ void Channel::clearChangedList()
 
 void Channel::setParameter(int id, float value)
 {
-    if (!isValidId(parameterBlock, id))
+    if (!hasParameter(id))
         return;
     JSP_Set_Normalised_Value(parameterBlock, (unsigned int) id, 0, value);
     markChanged(parameterBlock, id);
@@ -364,7 +359,7 @@ void Channel::setParameter(int id, float value)
 
 void Channel::setParameter(int id, float value, double seconds)
 {
-    if (!isValidId(parameterBlock, id))
+    if (!hasParameter(id))
         return;
     JSParameterBlock* block = parameterBlock;
     JSParameter& p = block->parameters[id];
@@ -386,21 +381,21 @@ void Channel::setParameter(int id, float value, double seconds)
 
 void Channel::setParameterReal(int id, JSParameterData value)
 {
-    if (!isValidId(parameterBlock, id))
+    if (!hasParameter(id))
         return;
     setParameter(id, jspNormalisedFromReal(parameterBlock->parameters[id], value));
 }
 
 void Channel::setParameterReal(int id, JSParameterData value, double seconds)
 {
-    if (!isValidId(parameterBlock, id))
+    if (!hasParameter(id))
         return;
     setParameter(id, jspNormalisedFromReal(parameterBlock->parameters[id], value), seconds);
 }
 
 float Channel::getParameterNormalised(int id)
 {
-    if (!isValidId(parameterBlock, id))
+    if (!hasParameter(id))
         return 0.0f;
     return parameterBlock->parameters[id].target;
 }
@@ -409,21 +404,21 @@ float Channel::getParameterNormalised(int id, bool fromCurrent)
 {
     if (!fromCurrent)
         return getParameterNormalised(id);
-    if (!isValidId(parameterBlock, id))
+    if (!hasParameter(id))
         return 0.0f;
     return jspNormalisedFromReal(parameterBlock->parameters[id], getParameterReal(id));
 }
 
 JSParameterData Channel::getParameterRealDest(int id)
 {
-    if (!isValidId(parameterBlock, id))
+    if (!hasParameter(id))
         return JSParameterData{0.0f};
     return parameterBlock->parameters[id].realTarget;
 }
 
 JSParameterData Channel::getParameterReal(int id)
 {
-    if (!isValidId(parameterBlock, id))
+    if (!hasParameter(id))
         return JSParameterData{0.0f};
     return parameterBlock->parameters[id].realValue;
 }

@@ -88,10 +88,27 @@ public:
     double barPhase = kNoBarPosition;
 
     JSParameterBlock* getParameterBlock() const { return parameterBlock; }
+
+    // The ramped and the target real value of parameter id as floats: what
+    // getParameterReal and getParameterRealDest return, read without a
+    // virtual call for the per-frame paths of the voices and effects.
+    float realValue(int id) const
+    {
+        return hasParameter(id) ? parameterBlock->parameters[id].realValue.f : 0.0f;
+    }
+    float realTarget(int id) const
+    {
+        return hasParameter(id) ? parameterBlock->parameters[id].realTarget.f : 0.0f;
+    }
     int getIncomingCount() const { return incomingCount; }
     int getOutputChannelCount() const { return outputChannelCount; }
 
 protected:
+    bool hasParameter(int id) const
+    {
+        return parameterBlock != nullptr && id >= 0 && (uint32_t) id < parameterBlock->count;
+    }
+
     // Adds a voice (owned) and pushes it onto the free list.
     void addVoice(Voice* voice);
     // Builds the parameter block from getNumParameters()/getParameterInitValues();
