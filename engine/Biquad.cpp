@@ -13,20 +13,6 @@ constexpr double kMaxAngle = kPi * 0.49;
 constexpr double kMinDamping = 1.0e-3;
 } // namespace
 
-float Biquad::process(double input)
-{
-    // A NaN input never compares equal, so it is computed (and clamped) anew.
-    if (cutoff != coefficientsCutoff || damping != coefficientsDamping || sampleRate != coefficientsRate)
-        computeCoefficients();
-
-    const float out = (float) (b0 * input + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2);
-    x2 = x1;
-    x1 = input;
-    y2 = y1;
-    y1 = out;
-    return out;
-}
-
 void Biquad::computeCoefficients()
 {
     if (sampleRate != coefficientsRate)

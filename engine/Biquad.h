@@ -17,7 +17,29 @@ struct Biquad
     // Filters one sample; the result is rounded to float. The cutoff is kept
     // strictly inside (0, sampleRate / 2) and the damping above zero, so the
     // filter stays stable whatever it is given.
-    float process(double input);
+    float process(double input)
+    {
+        prepare();
+        return filter(input);
+    }
+    // The two halves of process: the coefficients for the current cutoff,
+    // damping and rate, then one sample through the filter. Preparing early
+    // lets the coefficients be worked out while other work goes on.
+    void prepare()
+    {
+        // A NaN setting never compares equal, so it is computed (and clamped) anew.
+        if (cutoff != coefficientsCutoff || damping != coefficientsDamping || sampleRate != coefficientsRate)
+            computeCoefficients();
+    }
+    float filter(double input)
+    {
+        const float out = (float) (b0 * input + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2);
+        x2 = x1;
+        x1 = input;
+        y2 = y1;
+        y1 = out;
+        return out;
+    }
     void clearHistory() { x1 = x2 = y1 = y2 = 0.0; }
 
 private:

@@ -353,17 +353,13 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
     const float bendSemitones = (float) (channel->getPitchBendRange() * channel->getPitchBend() / 12.0);
     const double f = (double) bendFactor.of(bendSemitones) * (double) frequency * (double) std::exp2(pitchExponent);
 
-    oscillator.phase = wrapUnit(oscillator.phase + f / oscillator.sampleRate);
-    const float o = morph(oscillator.phase, oscillator.shape, oscillator.pulseWidth);
-
-    const float frameLevel = stepEnvelope();
-    const float x = o * frameLevel * gainVelocityFactor * (1.0f - gainCut);
-
-    // High-pass stage: the low-pass output minus its input.
+    // Filter settings: their coefficients (a tangent and a division each)
+    // are worked out here, ahead of the oscillator and envelope.
+    // High-pass stage: cutoff tracking the pitch.
     const float hpFreq = readReal(kHPFreq);
     highPass.cutoff = clampCutoff(hpFactor * f * 24.0 * (double) (hpFreq * hpFreq), 20.0, 20000.0);
     highPass.damping = 3.0f - readReal(kHPReso);
-    const float yhp = highPass.process(x) - x;
+    highPass.prepare();
 
     // Low-pass stage with its filter envelope.
     const float lpFreq = readReal(kLPFreq);
@@ -377,7 +373,17 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
     }
     lowPass.cutoff = clampCutoff((double) (lpFactor * base), 60.0, 15000.0);
     lowPass.damping = std::max((3.0f - readReal(kLPReso)) * lpVelocityFactor, 0.04f);
-    const float y = lowPass.process(yhp);
+    lowPass.prepare();
+
+    oscillator.phase = wrapUnit(oscillator.phase + f / oscillator.sampleRate);
+    const float o = morph(oscillator.phase, oscillator.shape, oscillator.pulseWidth);
+
+    const float frameLevel = stepEnvelope();
+    const float x = o * frameLevel * gainVelocityFactor * (1.0f - gainCut);
+
+    // The high-pass is the low-pass output minus its input.
+    const float yhp = highPass.filter(x) - x;
+    const float y = lowPass.filter(yhp);
 
     for (int ch = 0; ch < numChannels; ++ch)
         frame[ch] = y;
