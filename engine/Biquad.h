@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/TangentRatio.h"
+
 #include <limits>
 
 // Two-pole low-pass whose coefficients follow cutoff, damping and sample rate
@@ -27,13 +29,17 @@ struct Biquad
     // lets the coefficients be worked out while other work goes on.
     void prepare()
     {
+        const double fc = cutoff;
+        const double d = damping;
+        const double fs = sampleRate;
         // A NaN setting never compares equal, so it is computed (and clamped) anew.
-        if (cutoff != coefficientsCutoff || damping != coefficientsDamping || sampleRate != coefficientsRate)
-            computeCoefficients();
+        if (fc != coefficientsCutoff || d != coefficientsDamping || fs != coefficientsRate)
+            computeCoefficients(fc, d, fs);
     }
     float filter(double input)
     {
-        const float out = (float) (b0 * input + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2);
+        // The history terms first: the input is usually the last thing ready.
+        const float out = (float) (b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2 + b0 * input);
         x2 = x1;
         x1 = input;
         y2 = y1;
@@ -43,7 +49,46 @@ struct Biquad
     void clearHistory() { x1 = x2 = y1 = y2 = 0.0; }
 
 private:
-    void computeCoefficients();
+    static constexpr double kPi = 3.141592653589793;
+    // Bounds of the normalised angular cutoff pi * fc / fs: above zero (tan 0
+    // would give an infinite c) and below pi / 2 (tan turns negative beyond
+    // Nyquist and the filter becomes unstable).
+    static constexpr double kMinAngle = 1.0e-9;
+    static constexpr double kMaxAngle = kPi * 0.49;
+    static constexpr double kMinDamping = 1.0e-3;
+
+    void computeCoefficients(double fc, double d, double fs)
+    {
+        if (fs != coefficientsRate)
+            inverseRate = 1.0 / fs;
+        coefficientsCutoff = fc;
+        coefficientsDamping = d;
+        coefficientsRate = fs;
+
+        double angle = kPi * fc * inverseRate;
+        if (!(angle > kMinAngle))
+            angle = kMinAngle;
+        else if (angle > kMaxAngle)
+            angle = kMaxAngle;
+        if (!(d > kMinDamping))
+            d = kMinDamping;
+
+        // With c = 1 / tan(angle) the filter is
+        //   a0 = 1 / (d c + 1 + c^2), b0 = a0, b1 = 2 a0, b2 = a0,
+        //   a1 = 2 (1 - c^2) a0, a2 = (1 - d c + c^2) a0;
+        // the same written with tan(angle) = n / m (every term times n^2)
+        // needs one division and no tangent.
+        const TangentRatio t = TangentRatio::of(angle);
+        const double nn = t.numerator * t.numerator;
+        const double mm = t.denominator * t.denominator;
+        const double dnm = d * t.numerator * t.denominator;
+        const double scale = 1.0 / (nn + dnm + mm);
+        b0 = nn * scale;
+        b1 = 2.0 * b0;
+        b2 = b0;
+        a1 = 2.0 * (nn - mm) * scale;
+        a2 = (nn - dnm + mm) * scale;
+    }
 
     // The cutoff, damping and sample rate the coefficients were computed
     // from; NaN at first, so that the first call computes them.

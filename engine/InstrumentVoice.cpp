@@ -75,6 +75,19 @@ inline int32_t segmentFrames(float seconds, float rate)
 }
 } // namespace
 
+namespace
+{
+// Stands in for the channel's parameters when it has none (or fewer than the
+// product's): every value reads as zero, as the channel's getters give.
+const JSParameter kNoParameters[kNumParameters] = {};
+} // namespace
+
+const JSParameter* InstrumentVoice::parameterRecords() const
+{
+    const JSParameterBlock* block = channel->getParameterBlock();
+    return block != nullptr && block->count >= (uint32_t) kNumParameters ? block->parameters : kNoParameters;
+}
+
 InstrumentVoice::InstrumentVoice(SynthBase::Channel* owner, double rate)
     : SynthBase::Voice(owner, rate)
 {
@@ -296,6 +309,11 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
             frequency = targetFrequency;
     }
 
+    // The parameter records, looked up once for the frame's many reads.
+    const JSParameter* records = parameterRecords();
+    auto real = [records](int id) { return records[id].realValue.f; };
+    auto target = [records](int id) { return records[id].realTarget.f; };
+
     const float mod = (float) channel->getModulation();
 
     // LFO fade-in.
@@ -307,12 +325,12 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
     }
 
     // LFO rate and host synchronisation.
-    double lfoRate = readReal(kLFOFrequency);
+    double lfoRate = real(kLFOFrequency);
     const double barPhase = channel->barPhase;
     if (barPhase != SynthBase::Channel::kNoBarPosition && std::isfinite(barPhase)
-        && readTarget(kLFOHostSync) > 0.5f)
+        && target(kLFOHostSync) > 0.5f)
     {
-        const int i = lengthMultiplierIndex(readReal(kLFOLengthMult));
+        const int i = lengthMultiplierIndex(real(kLFOLengthMult));
         if (!lfoKeySync)
         {
             lfo.phase = barPhase * LFOHostMultMap[i];
@@ -324,30 +342,30 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
         }
     }
 
-    lfo.shape = fold(readReal(kLFOShape));
-    lfo.pulseWidth = std::max(fold(1.0f - readReal(kLFOPWM)), kMinPulseWidth);
+    lfo.shape = fold(real(kLFOShape));
+    lfo.pulseWidth = std::max(fold(1.0f - real(kLFOPWM)), kMinPulseWidth);
 
     lfo.phase = wrapUnit(lfo.phase + lfoIncrement.of(lfoRate, lfo.sampleRate));
-    const double readPhase = wrapUnit(lfo.phase + readReal(kLFOPhaseOffset));
+    const double readPhase = wrapUnit(lfo.phase + real(kLFOPhaseOffset));
     const float lfoValue = morph(readPhase, lfo.shape, lfo.pulseWidth) * lfoFade;
 
     // LFO destinations.
-    const float lpFactor = readReal(kLFOToLP) * lfoValue * (lpWheel ? mod : 1.0f) + 1.0f;
-    const float hpFactor = readReal(kLFOToHP) * lfoValue * (hpWheel ? mod : 1.0f) + 1.0f;
-    const float gainCut = readReal(kLFOToGain) * (0.5f * lfoValue + 0.5f) * (gainWheel ? mod : 1.0f);
-    const float pitchDepth = readReal(kLFOToPitch);
+    const float lpFactor = real(kLFOToLP) * lfoValue * (lpWheel ? mod : 1.0f) + 1.0f;
+    const float hpFactor = real(kLFOToHP) * lfoValue * (hpWheel ? mod : 1.0f) + 1.0f;
+    const float gainCut = real(kLFOToGain) * (0.5f * lfoValue + 0.5f) * (gainWheel ? mod : 1.0f);
+    const float pitchDepth = real(kLFOToPitch);
     const float pitchExponent = pitchDepth * pitchDepth * lfoValue * (pitchWheel ? mod : 1.0f) + 1.0f;
 
     // Rotation modulators (phases kept within one turn so that their float
     // rounding stays fine however long the plug-in runs).
-    rotationStepX = rotationIncrementX.of(readTarget(kRotFreqX) * kTwoPi, sampleRate);
-    rotationStepY = rotationIncrementY.of(readTarget(kRotFreqY) * kTwoPi, sampleRate);
-    const float sx = std::sin((float) rotationPhaseX);
-    const float sy = std::sin((float) rotationPhaseY);
+    rotationStepX = rotationIncrementX.of(target(kRotFreqX) * kTwoPi, sampleRate);
+    rotationStepY = rotationIncrementY.of(target(kRotFreqY) * kTwoPi, sampleRate);
+    const float sx = Sine::of((float) rotationPhaseX);
+    const float sy = Sine::of((float) rotationPhaseY);
     rotationPhaseX = wrapRadians(rotationPhaseX + rotationStepX);
     rotationPhaseY = wrapRadians(rotationPhaseY + rotationStepY);
-    oscillator.shape = fold(readReal(kRotMagY) * sy + readReal(kOscShape));
-    oscillator.pulseWidth = std::max(fold(readReal(kRotMagX) * sx + 1.0f - readReal(kOscPWM)), kMinPulseWidth);
+    oscillator.shape = fold(real(kRotMagY) * sy + real(kOscShape));
+    oscillator.pulseWidth = std::max(fold(real(kRotMagX) * sx + 1.0f - real(kOscPWM)), kMinPulseWidth);
 
     // Pitch: bend and LFO; the exponent's constant 1 sounds an octave up.
     const float bendSemitones = (float) (channel->getPitchBendRange() * channel->getPitchBend() / 12.0);
@@ -356,13 +374,13 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
     // Filter settings: their coefficients (a tangent and a division each)
     // are worked out here, ahead of the oscillator and envelope.
     // High-pass stage: cutoff tracking the pitch.
-    const float hpFreq = readReal(kHPFreq);
+    const float hpFreq = real(kHPFreq);
     highPass.cutoff = clampCutoff(hpFactor * f * 24.0 * (double) (hpFreq * hpFreq), 20.0, 20000.0);
-    highPass.damping = 3.0f - readReal(kHPReso);
+    highPass.damping = 3.0f - real(kHPReso);
     highPass.prepare();
 
     // Low-pass stage with its filter envelope.
-    const float lpFreq = readReal(kLPFreq);
+    const float lpFreq = real(kLPFreq);
     float base = (float) (lpVelocityFactor * ((20000.0 - f) * (double) (lpFreq * lpFreq) + f));
     if (filterEnvelope != 0.0 && filterEnvelopeStep != 0.0)
     {
@@ -372,10 +390,10 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
             filterEnvelope = 0.0;
     }
     lowPass.cutoff = clampCutoff((double) (lpFactor * base), 60.0, 15000.0);
-    lowPass.damping = std::max((3.0f - readReal(kLPReso)) * lpVelocityFactor, 0.04f);
+    lowPass.damping = std::max((3.0f - real(kLPReso)) * lpVelocityFactor, 0.04f);
     lowPass.prepare();
 
-    oscillator.phase = wrapUnit(oscillator.phase + f / oscillator.sampleRate);
+    oscillator.phase = wrapUnit(oscillator.phase + f * inverseRate);
     const float o = morph(oscillator.phase, oscillator.shape, oscillator.pulseWidth);
 
     const float frameLevel = stepEnvelope();

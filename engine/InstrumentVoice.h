@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Biquad.h"
+#include "engine/Sine.h"
 #include "engine/SynthBaseChannel.h"
 #include "engine/SynthBaseVoice.h"
 
@@ -48,8 +49,10 @@ public:
     // the first pulseWidth of the period, bent towards a pulse by shape.
     static float morph(double phase, float shape, float pulseWidth)
     {
-        const double w = std::min(phase / (double) pulseWidth, 0.9999);
-        const float v = std::sin((float) (w * kPi + w * kPi));
+        // Times the reciprocal rather than divided: the pulse width is known
+        // well before the phase, so the division is out of the phase's way.
+        const double w = std::min(phase * (1.0 / (double) pulseWidth), 0.9999);
+        const float v = Sine::of((float) (w * kPi + w * kPi));
         const float sign = v > 0.0f ? 1.0f : -1.0f;
         return (sign - v) * shape + v;
     }
@@ -122,7 +125,8 @@ private:
     void startRelease();
     // Advances the envelope by one frame; returns this frame's level.
     float stepEnvelope();
-    float readReal(int id) const { return channel->realValue(id); }
+    // The channel's parameter records for reads by id without a check per read.
+    const JSParameter* parameterRecords() const;
     float readTarget(int id) const { return channel->realTarget(id); }
 
     float frequency = 400.0f;

@@ -87,7 +87,9 @@ void jspStepRamps(JSParameterBlock* block)
     for (uint32_t i = 0; i < block->rampCount; ++i)
     {
         JSParameter& p = block->parameters[block->rampList[i]];
-        if (p.ramping != 1)
+        // A ramp that does not move (the host sent the value it already
+        // had) leaves the current value and so its real value as they are.
+        if (p.ramping != 1 || p.increment == 0.0f)
             continue;
 
         p.current = p.current + p.increment;
