@@ -2,6 +2,7 @@
 
 #include "engine/TangentRatio.h"
 
+#include <initializer_list>
 #include <limits>
 
 // Two-pole low-pass whose coefficients follow cutoff, damping and sample rate
@@ -35,6 +36,32 @@ struct Biquad
         // A NaN setting never compares equal, so it is computed (and clamped) anew.
         if (fc != coefficientsCutoff || d != coefficientsDamping || fs != coefficientsRate)
             computeCoefficients(fc, d, fs);
+    }
+    bool settingsChanged() const
+    {
+        return cutoff != coefficientsCutoff || damping != coefficientsDamping || sampleRate != coefficientsRate;
+    }
+    // prepare for two filters at once, the two sets of coefficients worked
+    // out side by side in one register pair: the same operations in the same
+    // order as prepare's, and so the same coefficients.
+    static void preparePair(Biquad& first, Biquad& second)
+    {
+        const bool firstChanged = first.settingsChanged();
+        const bool secondChanged = second.settingsChanged();
+        if (!firstChanged || !secondChanged)
+        {
+            if (firstChanged)
+                first.computeCoefficients(first.cutoff, first.damping, first.sampleRate);
+            if (secondChanged)
+                second.computeCoefficients(second.cutoff, second.damping, second.sampleRate);
+            return;
+        }
+#if defined(__GNUC__)
+        computeCoefficientPair(first, second);
+#else
+        first.computeCoefficients(first.cutoff, first.damping, first.sampleRate);
+        second.computeCoefficients(second.cutoff, second.damping, second.sampleRate);
+#endif
     }
     float filter(double input)
     {
@@ -83,11 +110,67 @@ private:
         const double mm = t.denominator * t.denominator;
         const double dnm = d * t.numerator * t.denominator;
         const double scale = 1.0 / (nn + dnm + mm);
-        b0 = nn * scale;
-        b1 = 2.0 * b0;
-        b2 = b0;
-        a1 = 2.0 * (nn - mm) * scale;
-        a2 = (nn - dnm + mm) * scale;
+        setCoefficients(nn * scale, 2.0 * (nn - mm) * scale, (nn - dnm + mm) * scale);
+    }
+
+#if defined(__GNUC__)
+    // Two doubles in one SSE2 register; arithmetic and comparisons work on
+    // both lanes, a comparison giving an all-ones or all-zeros lane.
+    typedef double DoublePair __attribute__((vector_size(16)));
+
+    // computeCoefficients for both filters, lane 0 the first, lane 1 the second.
+    static void computeCoefficientPair(Biquad& first, Biquad& second)
+    {
+        for (Biquad* f : { &first, &second })
+        {
+            if (f->sampleRate != f->coefficientsRate)
+                f->inverseRate = 1.0 / f->sampleRate;
+            f->coefficientsCutoff = f->cutoff;
+            f->coefficientsDamping = f->damping;
+            f->coefficientsRate = f->sampleRate;
+        }
+        const DoublePair fc = { first.cutoff, second.cutoff };
+        const DoublePair inverseRate = { first.inverseRate, second.inverseRate };
+        DoublePair d = { first.damping, second.damping };
+        const DoublePair minAngle = { kMinAngle, kMinAngle };
+        const DoublePair maxAngle = { kMaxAngle, kMaxAngle };
+        const DoublePair minDamping = { kMinDamping, kMinDamping };
+
+        DoublePair angle = kPi * fc * inverseRate;
+        angle = !(angle > kMinAngle) ? minAngle : angle;
+        angle = angle > kMaxAngle ? maxAngle : angle;
+        d = !(d > kMinDamping) ? minDamping : d;
+
+        // TangentRatio::of, lane by lane.
+        const auto upper = angle > TangentRatio::kQuarterPi;
+        const DoublePair y = upper ? (TangentRatio::kHalfPiHigh - angle) + TangentRatio::kHalfPiLow : angle;
+        const DoublePair z = y * y;
+        const DoublePair z2 = z * z;
+        const DoublePair p = TangentRatio::P0 * z2 + (TangentRatio::P1 * z + TangentRatio::P2);
+        const DoublePair q = (z2 + TangentRatio::Q0 * z + TangentRatio::Q1) * z2 + (TangentRatio::Q2 * z + TangentRatio::Q3);
+        const DoublePair n = y * (q + z * p);
+        const DoublePair numerator = upper ? q : n;
+        const DoublePair denominator = upper ? n : q;
+
+        const DoublePair nn = numerator * numerator;
+        const DoublePair mm = denominator * denominator;
+        const DoublePair dnm = d * numerator * denominator;
+        const DoublePair scale = 1.0 / (nn + dnm + mm);
+        const DoublePair b0 = nn * scale;
+        const DoublePair a1 = 2.0 * (nn - mm) * scale;
+        const DoublePair a2 = (nn - dnm + mm) * scale;
+        first.setCoefficients(b0[0], a1[0], a2[0]);
+        second.setCoefficients(b0[1], a1[1], a2[1]);
+    }
+#endif
+
+    void setCoefficients(double newB0, double newA1, double newA2)
+    {
+        b0 = newB0;
+        b1 = 2.0 * newB0;
+        b2 = newB0;
+        a1 = newA1;
+        a2 = newA2;
     }
 
     // The cutoff, damping and sample rate the coefficients were computed

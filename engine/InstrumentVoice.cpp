@@ -377,7 +377,6 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
     const float hpFreq = real(kHPFreq);
     highPass.cutoff = clampCutoff(hpFactor * f * 24.0 * (double) (hpFreq * hpFreq), 20.0, 20000.0);
     highPass.damping = 3.0f - real(kHPReso);
-    highPass.prepare();
 
     // Low-pass stage with its filter envelope.
     const float lpFreq = real(kLPFreq);
@@ -391,7 +390,7 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
     }
     lowPass.cutoff = clampCutoff((double) (lpFactor * base), 60.0, 15000.0);
     lowPass.damping = std::max((3.0f - real(kLPReso)) * lpVelocityFactor, 0.04f);
-    lowPass.prepare();
+    Biquad::preparePair(highPass, lowPass);
 
     oscillator.phase = wrapUnit(oscillator.phase + f * inverseRate);
     const float o = morph(oscillator.phase, oscillator.shape, oscillator.pulseWidth);

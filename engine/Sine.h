@@ -13,12 +13,13 @@ struct Sine
     static float of(float x)
     {
         const double xd = (double) x;
-        if (!(xd > -8.0 && xd < 8.0))
+        if (!(std::fabs(xd) < 8.0))
             return std::sin(x);
 
         constexpr double kTwoOverPi = 0.63661977236758134308;
-        // pi / 2 as a double and the remainder; k x the first is exact for
-        // the even k at which the sine crosses zero.
+        // pi / 2 as a double and the remainder; the first times a whole
+        // number of quarter turns is exact for the even numbers, at which
+        // the sine crosses zero.
         constexpr double kHalfPiHigh = 1.5707963267948966;
         constexpr double kHalfPiLow = 6.123233995736766e-17;
         constexpr double S0 = 1.58962301576546568060e-10;
@@ -34,20 +35,25 @@ struct Sine
         constexpr double C4 = -1.38888888888730564116e-3;
         constexpr double C5 = 4.16666666666665929218e-2;
 
-        const double turns = xd * kTwoOverPi;
-        const int k = (int) (turns < 0.0 ? turns - 0.5 : turns + 0.5);
-        const double r = (xd - k * kHalfPiHigh) - k * kHalfPiLow;  // -pi/4..pi/4
+        // The nearest whole number of quarter turns: adding and taking away
+        // 1.5 x 2^52 rounds to an integer (double has no bits left for the
+        // fraction there).
+        constexpr double kRoundingShift = 6755399441055744.0;
+        const double quarterTurns = (xd * kTwoOverPi + kRoundingShift) - kRoundingShift;
+        const int k = (int) quarterTurns;
+        const double r = (xd - quarterTurns * kHalfPiHigh) - quarterTurns * kHalfPiLow;  // -pi/4..pi/4
+
         // The polynomials in z are summed in pairs (z^2 and z^4 worked out
         // alongside) rather than by Horner's rule, for a shorter chain of
-        // dependent operations.
+        // dependent operations. Only the one the quarter needs is worked out.
         const double z = r * r;
         const double z2 = z * z;
         const double z4 = z2 * z2;
-        const double ps = (S4 * z + S5) + z2 * (S2 * z + S3) + z4 * (S0 * z + S1);
-        const double pc = (C4 * z + C5) + z2 * (C2 * z + C3) + z4 * (C0 * z + C1);
-        const double s = r + (r * z) * ps;
-        const double c = (1.0 - 0.5 * z) + z2 * pc;
-        const double v = (k & 1) ? c : s;
+        double v;
+        if (k & 1)
+            v = (1.0 - 0.5 * z) + z2 * ((C4 * z + C5) + z2 * (C2 * z + C3) + z4 * (C0 * z + C1));
+        else
+            v = r + (r * z) * ((S4 * z + S5) + z2 * (S2 * z + S3) + z4 * (S0 * z + S1));
         return (float) ((k & 2) ? -v : v);
     }
 };

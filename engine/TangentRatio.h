@@ -14,21 +14,22 @@ struct TangentRatio
     double numerator;
     double denominator;
 
+    static constexpr double kQuarterPi = 0.78539816339744830962;
+    // pi / 2 split into a double and the remainder, so that pi/2 - x
+    // keeps its relative accuracy.
+    static constexpr double kHalfPiHigh = 1.5707963267948966;
+    static constexpr double kHalfPiLow = 6.123233995736766e-17;
+    // tan(x) = x + x z P(z) / Q(z), z = x^2, on 0..pi/4; Q is monic.
+    static constexpr double P0 = -1.30936939181383777646e4;
+    static constexpr double P1 = 1.15351664838587416140e6;
+    static constexpr double P2 = -1.79565251976484877988e7;
+    static constexpr double Q0 = 1.36812963470692954678e4;
+    static constexpr double Q1 = -1.32089234440210967447e6;
+    static constexpr double Q2 = 2.50083801823357915839e7;
+    static constexpr double Q3 = -5.38695755929454629881e7;
+
     static TangentRatio of(double x)
     {
-        constexpr double kQuarterPi = 0.78539816339744830962;
-        // pi / 2 split into a double and the remainder, so that pi/2 - x
-        // keeps its relative accuracy.
-        constexpr double kHalfPiHigh = 1.5707963267948966;
-        constexpr double kHalfPiLow = 6.123233995736766e-17;
-        constexpr double P0 = -1.30936939181383777646e4;
-        constexpr double P1 = 1.15351664838587416140e6;
-        constexpr double P2 = -1.79565251976484877988e7;
-        constexpr double Q0 = 1.36812963470692954678e4;
-        constexpr double Q1 = -1.32089234440210967447e6;
-        constexpr double Q2 = 2.50083801823357915839e7;
-        constexpr double Q3 = -5.38695755929454629881e7;
-
         const bool upper = x > kQuarterPi;
         const double y = upper ? (kHalfPiHigh - x) + kHalfPiLow : x;
         const double z = y * y;

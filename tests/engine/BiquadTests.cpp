@@ -74,3 +74,42 @@ TEST(Biquad, ClampedSettingsStayFinite)
             EXPECT_TRUE(std::isfinite(y)) << fc << " " << d;
         }
 }
+
+// Two filters prepared together get exactly the coefficients each gets on
+// its own, whichever of them changed, clamped settings included.
+TEST(Biquad, PairedPreparationEqualsSinglePreparation)
+{
+    const double settings[][3] = {
+        { 440.0, 0.7, 88200.0 }, { 20.0, 3.0, 96000.0 }, { 15000.0, 0.04, 88200.0 }, { 19999.0, 2.0, 44100.0 },
+        { 0.0, 0.0, 88200.0 },   { 1.0e9, -1.0, 88200.0 }, { 11025.0, 2.0, 44100.0 }, { std::nan(""), 1.0, 88200.0 },
+    };
+    auto set = [](Biquad& f, const double* s) {
+        f.cutoff = s[0];
+        f.damping = s[1];
+        f.sampleRate = s[2];
+    };
+    auto same = [](const Biquad& a, const Biquad& b) {
+        return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2;
+    };
+    for (const auto& first : settings)
+        for (const auto& second : settings)
+        {
+            Biquad pairedA, pairedB, singleA, singleB;
+            set(pairedA, first);
+            set(pairedB, second);
+            set(singleA, first);
+            set(singleB, second);
+            Biquad::preparePair(pairedA, pairedB);
+            singleA.prepare();
+            singleB.prepare();
+            EXPECT_TRUE(same(pairedA, singleA)) << first[0] << " " << second[0];
+            EXPECT_TRUE(same(pairedB, singleB)) << first[0] << " " << second[0];
+
+            // Then only the second one moves.
+            pairedB.cutoff = singleB.cutoff = 1234.5;
+            Biquad::preparePair(pairedA, pairedB);
+            singleB.prepare();
+            EXPECT_TRUE(same(pairedA, singleA));
+            EXPECT_TRUE(same(pairedB, singleB));
+        }
+}
