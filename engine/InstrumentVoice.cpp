@@ -75,18 +75,7 @@ inline int32_t segmentFrames(float seconds, float rate)
 }
 } // namespace
 
-namespace
-{
-// Stands in for the channel's parameters when it has none (or fewer than the
-// product's): every value reads as zero, as the channel's getters give.
-const JSParameter kNoParameters[kNumParameters] = {};
-} // namespace
-
-const JSParameter* InstrumentVoice::parameterRecords() const
-{
-    const JSParameterBlock* block = channel->getParameterBlock();
-    return block != nullptr && block->count >= (uint32_t) kNumParameters ? block->parameters : kNoParameters;
-}
+const JSParameter InstrumentVoice::kNoParameters[kNumParameters] = {};
 
 InstrumentVoice::InstrumentVoice(SynthBase::Channel* owner, double rate)
     : SynthBase::Voice(owner, rate)
@@ -402,8 +391,16 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
     const float yhp = highPass.filter(x) - x;
     const float y = lowPass.filter(yhp);
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        frame[ch] = y;
+    if (numChannels == 2)
+    {
+        frame[0] = y;
+        frame[1] = y;
+    }
+    else
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            frame[ch] = y;
+    }
 
     if (frameLevel == 0.0f || envelopeStage == kIdle)
     {

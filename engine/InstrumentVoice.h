@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Biquad.h"
+#include "engine/ParameterTables.h"
 #include "engine/Sine.h"
 #include "engine/SynthBaseChannel.h"
 #include "engine/SynthBaseVoice.h"
@@ -125,8 +126,16 @@ private:
     void startRelease();
     // Advances the envelope by one frame; returns this frame's level.
     float stepEnvelope();
-    // The channel's parameter records for reads by id without a check per read.
-    const JSParameter* parameterRecords() const;
+    // The channel's parameter records for reads by id without a check per
+    // read; without a parameter block (or with fewer parameters than the
+    // product's) records whose every value reads as zero, as the channel's
+    // getters give.
+    const JSParameter* parameterRecords() const
+    {
+        const JSParameterBlock* block = channel->getParameterBlock();
+        return block != nullptr && block->count >= (uint32_t) kNumParameters ? block->parameters : kNoParameters;
+    }
+    static const JSParameter kNoParameters[kNumParameters];
     float readTarget(int id) const { return channel->realTarget(id); }
 
     float frequency = 400.0f;

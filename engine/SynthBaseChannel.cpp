@@ -530,7 +530,7 @@ void Channel::getFrame(unsigned long frame, float* out)
     }
     for (Voice* v : tailVoices)
     {
-        std::fill(scratch, scratch + kMaxOutputChannels, 0.0f);
+        std::fill(scratch, scratch + numChannels, 0.0f);
         v->renderTailFrame(numChannels, scratch);
         for (int c = 0; c < numChannels; ++c)
             out[c] += scratch[c];
@@ -541,7 +541,7 @@ void Channel::getFrame(unsigned long frame, float* out)
     while (v != nullptr)
     {
         Voice* following = v->next;
-        std::fill(scratch, scratch + kMaxOutputChannels, 0.0f);
+        std::fill(scratch, scratch + numChannels, 0.0f);
         const bool finished = v->iterate(numChannels, scratch);
         for (int c = 0; c < numChannels; ++c)
             out[c] += scratch[c];
