@@ -76,10 +76,12 @@ inline int32_t segmentFrames(float seconds, float rate)
 } // namespace
 
 const JSParameter InstrumentVoice::kNoParameters[kNumParameters] = {};
+const char InstrumentVoice::kRenderKind = 0;
 
 InstrumentVoice::InstrumentVoice(SynthBase::Channel* owner, double rate)
     : SynthBase::Voice(owner, rate)
 {
+    renderKind = &kRenderKind;
     sampleRate = 0.0;
     setSamplerate(rate > 0.0 && std::isfinite(rate) ? rate : 88200.0);
 }
@@ -284,7 +286,7 @@ float InstrumentVoice::stepEnvelope()
     return level;
 }
 
-bool InstrumentVoice::iterate(int numChannels, float* frame)
+void InstrumentVoice::beginFrame(FrameWork& work)
 {
     // Glide.
     if (frequency != targetFrequency)
@@ -336,7 +338,26 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
 
     lfo.phase = wrapUnit(lfo.phase + lfoIncrement.of(lfoRate, lfo.sampleRate));
     const double readPhase = wrapUnit(lfo.phase + real(kLFOPhaseOffset));
-    const float lfoValue = morph(readPhase, lfo.shape, lfo.pulseWidth) * lfoFade;
+    work.records = records;
+    work.modulation = mod;
+    work.lfoArgument = morphArgument(readPhase, lfo.pulseWidth);
+
+    // Rotation modulators (phases kept within one turn so that their float
+    // rounding stays fine however long the plug-in runs).
+    rotationStepX = rotationIncrementX.of(target(kRotFreqX) * kTwoPi, sampleRate);
+    rotationStepY = rotationIncrementY.of(target(kRotFreqY) * kTwoPi, sampleRate);
+    work.rotationArgumentX = (float) rotationPhaseX;
+    work.rotationArgumentY = (float) rotationPhaseY;
+    rotationPhaseX = wrapRadians(rotationPhaseX + rotationStepX);
+    rotationPhaseY = wrapRadians(rotationPhaseY + rotationStepY);
+}
+
+void InstrumentVoice::modulateFrame(FrameWork& work)
+{
+    const JSParameter* records = work.records;
+    auto real = [records](int id) { return records[id].realValue.f; };
+    const float mod = work.modulation;
+    const float lfoValue = morphShape(work.lfoSine, lfo.shape) * lfoFade;
 
     // LFO destinations.
     const float lpFactor = real(kLFOToLP) * lfoValue * (lpWheel ? mod : 1.0f) + 1.0f;
@@ -345,14 +366,8 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
     const float pitchDepth = real(kLFOToPitch);
     const float pitchExponent = pitchDepth * pitchDepth * lfoValue * (pitchWheel ? mod : 1.0f) + 1.0f;
 
-    // Rotation modulators (phases kept within one turn so that their float
-    // rounding stays fine however long the plug-in runs).
-    rotationStepX = rotationIncrementX.of(target(kRotFreqX) * kTwoPi, sampleRate);
-    rotationStepY = rotationIncrementY.of(target(kRotFreqY) * kTwoPi, sampleRate);
-    const float sx = Sine::of((float) rotationPhaseX);
-    const float sy = Sine::of((float) rotationPhaseY);
-    rotationPhaseX = wrapRadians(rotationPhaseX + rotationStepX);
-    rotationPhaseY = wrapRadians(rotationPhaseY + rotationStepY);
+    const float sx = work.sineX;
+    const float sy = work.sineY;
     oscillator.shape = fold(real(kRotMagY) * sy + real(kOscShape));
     oscillator.pulseWidth = std::max(fold(real(kRotMagX) * sx + 1.0f - real(kOscPWM)), kMinPulseWidth);
 
@@ -379,10 +394,20 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
     }
     lowPass.cutoff = clampCutoff((double) (lpFactor * base), 60.0, 15000.0);
     lowPass.damping = std::max((3.0f - real(kLPReso)) * lpVelocityFactor, 0.04f);
-    Biquad::preparePair(highPass, lowPass);
+    work.frequency = f;
+    work.gainCut = gainCut;
+}
 
-    oscillator.phase = wrapUnit(oscillator.phase + f * inverseRate);
-    const float o = morph(oscillator.phase, oscillator.shape, oscillator.pulseWidth);
+void InstrumentVoice::advanceOscillator(FrameWork& work)
+{
+    oscillator.phase = wrapUnit(oscillator.phase + work.frequency * inverseRate);
+    work.oscillatorArgument = morphArgument(oscillator.phase, oscillator.pulseWidth);
+}
+
+bool InstrumentVoice::finishFrame(const FrameWork& work, int numChannels, float* frame)
+{
+    const float gainCut = work.gainCut;
+    const float o = morphShape(work.oscillatorSine, oscillator.shape);
 
     const float frameLevel = stepEnvelope();
     const float x = o * frameLevel * gainVelocityFactor * (1.0f - gainCut);
@@ -412,6 +437,45 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
         return true;
     }
     return false;
+}
+
+bool InstrumentVoice::iterate(int numChannels, float* frame)
+{
+    FrameWork work;
+    beginFrame(work);
+    work.lfoSine = Sine::of(work.lfoArgument);
+    Sine::ofPair(work.rotationArgumentX, work.rotationArgumentY, work.sineX, work.sineY);
+    modulateFrame(work);
+    Biquad::preparePair(highPass, lowPass);
+    advanceOscillator(work);
+    work.oscillatorSine = Sine::of(work.oscillatorArgument);
+    return finishFrame(work, numChannels, frame);
+}
+
+int InstrumentVoice::iterateTwo(SynthBase::Voice& other, int numChannels, float* frame, float* otherFrame)
+{
+    if (other.renderKind != renderKind)
+        return SynthBase::Voice::iterateTwo(other, numChannels, frame, otherFrame);
+    // Each stage for both voices before the next stage, so that the two
+    // voices' long chains of dependent operations overlap. The voices share
+    // no state, so each gives what it gives on its own.
+    InstrumentVoice& second = static_cast<InstrumentVoice&>(other);
+    FrameWork work, otherWork;
+    beginFrame(work);
+    second.beginFrame(otherWork);
+    Sine::ofPair(work.lfoArgument, otherWork.lfoArgument, work.lfoSine, otherWork.lfoSine);
+    Sine::ofPair(work.rotationArgumentX, otherWork.rotationArgumentX, work.sineX, otherWork.sineX);
+    Sine::ofPair(work.rotationArgumentY, otherWork.rotationArgumentY, work.sineY, otherWork.sineY);
+    modulateFrame(work);
+    second.modulateFrame(otherWork);
+    Biquad::preparePair(highPass, lowPass);
+    Biquad::preparePair(second.highPass, second.lowPass);
+    advanceOscillator(work);
+    second.advanceOscillator(otherWork);
+    Sine::ofPair(work.oscillatorArgument, otherWork.oscillatorArgument, work.oscillatorSine, otherWork.oscillatorSine);
+    const bool finished = finishFrame(work, numChannels, frame);
+    const bool otherFinished = second.finishFrame(otherWork, numChannels, otherFrame);
+    return (finished ? 1 : 0) | (otherFinished ? 2 : 0);
 }
 
 void InstrumentVoice::renderTailFrame(int numChannels, float* frame)

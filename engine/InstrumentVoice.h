@@ -44,16 +44,26 @@ public:
     void noteOff() override;
     bool isNoteOn() override;
     bool iterate(int numChannels, float* frame) override;
+    int iterateTwo(SynthBase::Voice& other, int numChannels, float* frame, float* otherFrame) override;
     void renderTailFrame(int numChannels, float* frame) override;
 
     // The waveform shared by oscillator and LFO: one sine cycle squeezed into
     // the first pulseWidth of the period, bent towards a pulse by shape.
     static float morph(double phase, float shape, float pulseWidth)
     {
+        return morphShape(Sine::of(morphArgument(phase, pulseWidth)), shape);
+    }
+    // morph in two halves around its sine: the sine's argument, then the
+    // bend of the sine v towards a pulse.
+    static float morphArgument(double phase, float pulseWidth)
+    {
         // Times the reciprocal rather than divided: the pulse width is known
         // well before the phase, so the division is out of the phase's way.
         const double w = std::min(phase * (1.0 / (double) pulseWidth), 0.9999);
-        const float v = Sine::of((float) (w * kPi + w * kPi));
+        return (float) (w * kPi + w * kPi);
+    }
+    static float morphShape(float v, float shape)
+    {
         const float sign = v > 0.0f ? 1.0f : -1.0f;
         return (sign - v) * shape + v;
     }
@@ -121,6 +131,30 @@ private:
             return power;
         }
     };
+
+    // What one frame's first stage hands to its last.
+    struct FrameWork
+    {
+        const JSParameter* records;  // the parameter records
+        float modulation;            // the modulation wheel
+        float lfoArgument, rotationArgumentX, rotationArgumentY;  // arguments of the sines
+        float lfoSine, sineX, sineY;                              // and the sines
+        double frequency;            // the sounding pitch, bend and LFO applied
+        float gainCut;               // the LFO's cut of the gain
+        float oscillatorArgument, oscillatorSine;
+    };
+    // A frame in stages (iterate runs them in turn, with the sines between
+    // them, which iterateTwo works out for two voices at once): the LFO and
+    // rotation phases and their sines' arguments; the modulation, pitch and
+    // filter settings; the filters' coefficients (Biquad::preparePair); the
+    // oscillator phase and its sine's argument; the envelope and filters,
+    // which write the frame. True from the last when the voice has finished.
+    void beginFrame(FrameWork& work);
+    void modulateFrame(FrameWork& work);
+    void advanceOscillator(FrameWork& work);
+    bool finishFrame(const FrameWork& work, int numChannels, float* frame);
+    // The address that marks a voice as an InstrumentVoice (renderKind).
+    static const char kRenderKind;
 
     // Switches a sounding envelope to its release from the current level.
     void startRelease();

@@ -536,34 +536,54 @@ void Channel::getFrame(unsigned long frame, float* out)
             out[c] += scratch[c];
     }
 
-    // Busy voices, newest first.
+    // Busy voices, newest first, two at a time (a voice's frame depends on
+    // no other voice's, so the pair gives what the two would one by one);
+    // their outputs are added in list order.
+    float otherScratch[kMaxOutputChannels];
     Voice* v = busyListHead;
     while (v != nullptr)
     {
         Voice* following = v->next;
         std::fill(scratch, scratch + numChannels, 0.0f);
-        const bool finished = v->iterate(numChannels, scratch);
+        if (following == nullptr)
+        {
+            const bool finished = v->iterate(numChannels, scratch);
+            for (int c = 0; c < numChannels; ++c)
+                out[c] += scratch[c];
+            if (finished)
+                retireVoice(v);
+            break;
+        }
+        Voice* afterPair = following->next;
+        std::fill(otherScratch, otherScratch + numChannels, 0.0f);
+        const int finished = v->iterateTwo(*following, numChannels, scratch, otherScratch);
         for (int c = 0; c < numChannels; ++c)
             out[c] += scratch[c];
-
-        if (finished)
-        {
-            v->tailCounter = getNumTailSamples();
-            if (v->tailCounter > 0 && tailVoices.size() < tailVoices.capacity())
-                tailVoices.push_back(v);
-            unlink(busyListHead, v);
-            v->isFree = 1;
-            pushFront(freeListHead, v);
-            // A voice that ends while its key is still down must not stay
-            // mapped: a later note off or pedal release would reach it after
-            // it has been given to another note.
-            if (isValidNote(v->note) && noteMap[v->note] == v)
-                noteMap[v->note] = nullptr;
-        }
-        v = following;
+        if ((finished & 1) != 0)
+            retireVoice(v);
+        for (int c = 0; c < numChannels; ++c)
+            out[c] += otherScratch[c];
+        if ((finished & 2) != 0)
+            retireVoice(following);
+        v = afterPair;
     }
 
     postProcessFrame(out);
+}
+
+void Channel::retireVoice(Voice* v)
+{
+    v->tailCounter = getNumTailSamples();
+    if (v->tailCounter > 0 && tailVoices.size() < tailVoices.capacity())
+        tailVoices.push_back(v);
+    unlink(busyListHead, v);
+    v->isFree = 1;
+    pushFront(freeListHead, v);
+    // A voice that ends while its key is still down must not stay
+    // mapped: a later note off or pedal release would reach it after
+    // it has been given to another note.
+    if (isValidNote(v->note) && noteMap[v->note] == v)
+        noteMap[v->note] = nullptr;
 }
 
 void Channel::postProcessFrame(float*)

@@ -114,6 +114,9 @@ protected:
     // Builds the parameter block from getNumParameters()/getParameterInitValues();
     // the derived channel calls it last in its constructor.
     void createParameterBlock();
+    // Takes a busy voice that has finished off the busy list: onto the free
+    // list, into the tail voices when it has a tail, out of the note map.
+    void retireVoice(Voice* v);
     // Empties the changed list without notifications (end of every frame).
     void clearChangedList();
 

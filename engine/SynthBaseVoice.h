@@ -24,10 +24,23 @@ public:
     // Renders one frame; true when the voice has finished.
     virtual bool iterate(int numChannels, float* frame) = 0;
     virtual void renderTailFrame(int numChannels, float* frame) = 0;
+    // Renders one frame of this voice into frame and one of other into
+    // otherFrame, as iterate on each in turn would; bit 0 of the result is
+    // set when this voice has finished, bit 1 when other has. A voice class
+    // may interleave the two voices' work when other is of its own kind.
+    virtual int iterateTwo(Voice& other, int numChannels, float* frame, float* otherFrame)
+    {
+        const bool finished = iterate(numChannels, frame);
+        const bool otherFinished = other.iterate(numChannels, otherFrame);
+        return (finished ? 1 : 0) | (otherFinished ? 2 : 0);
+    }
 
     double sampleRate;
     Channel* channel;
 
+    // Voices of one class with the same non-null address here may be
+    // rendered together by iterateTwo.
+    const void* renderKind = nullptr;
     int32_t tailCounter = 0;
     int32_t note = 0;
     int32_t isFree = 0;

@@ -102,3 +102,45 @@ TEST(Sine, BeyondItsRangeGivesTheLibrarysAnswer)
     EXPECT_TRUE(std::isnan(Sine::of(std::numeric_limits<float>::quiet_NaN())));
     EXPECT_TRUE(std::isnan(Sine::of(std::numeric_limits<float>::infinity())));
 }
+
+// The pair gives, lane by lane, exactly what the single sine gives: over
+// every 61st float from -8 to 8 (each paired with a float from the other
+// end of the range, so the two lanes sit in different quarters), at the
+// quarter-turn boundaries, and beyond the range (NaN included) in either
+// lane.
+TEST(Sine, PairGivesTheSingleSinesBitForBit)
+{
+    auto check = [](float a, float b) {
+        float sa = 0.0f, sb = 0.0f;
+        Sine::ofPair(a, b, sa, sb);
+        const float ea = Sine::of(a);
+        const float eb = Sine::of(b);
+        if (std::isnan(ea))
+            EXPECT_TRUE(std::isnan(sa)) << a;
+        else
+            EXPECT_EQ(bitsOf(sa), bitsOf(ea)) << a;
+        if (std::isnan(eb))
+            EXPECT_TRUE(std::isnan(sb)) << b;
+        else
+            EXPECT_EQ(bitsOf(sb), bitsOf(eb)) << b;
+    };
+    const uint32_t top = bitsOf(8.0f);
+    for (uint32_t bits = 0; bits < top; bits += 61)
+    {
+        const float x = fromBits(bits);
+        const float other = fromBits(top - 1 - bits);
+        check(x, -other);
+        check(-x, other);
+    }
+    for (int k = -5; k <= 5; ++k)
+    {
+        const float centre = (float) (k * 1.5707963267948966);
+        for (float x : { std::nextafter(centre, -9.0f), centre, std::nextafter(centre, 9.0f) })
+            check(x, -x);
+    }
+    for (float x : { 8.0f, -8.0f, 100.0f, 3.0e38f, INFINITY, -INFINITY, NAN })
+    {
+        check(x, 1.0f);
+        check(-2.0f, x);
+    }
+}

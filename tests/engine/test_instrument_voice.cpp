@@ -510,3 +510,50 @@ TEST_F(VoiceTest, SamplerateChangeRescalesSegmentsAndPitch)
     EXPECT_EQ(voice.getAttackFrames(), 1764);
 }
 } // namespace
+
+// Two voices rendered together by iterateTwo give, frame by frame and bit
+// for bit, what each gives alone by iterate, with the LFO, rotations and
+// filter envelope all moving, through a note off and to the end.
+TEST(InstrumentVoicePair, RenderedTogetherAsEachAlone)
+{
+    ParameterServingChannel channel(kRate);
+    channel.setReal(25, 0.3f);  // LFO to pitch
+    channel.setReal(20, 7.0f);  // LFO rate
+    channel.setReal(16, 0.9f);  // filter envelope
+    channel.setReal(3, 0.1f);
+    channel.setReal(6, 0.1f);
+    InstrumentVoice together[2] = { InstrumentVoice(&channel, kRate), InstrumentVoice(&channel, kRate) };
+    InstrumentVoice alone[2] = { InstrumentVoice(&channel, kRate), InstrumentVoice(&channel, kRate) };
+    const float frequencies[2] = { 110.0f, 523.25f };
+    for (int i = 0; i < 2; ++i)
+    {
+        for (InstrumentVoice* v : { &together[i], &alone[i] })
+        {
+            v->setParameter(InstrumentVoice::kFrequency, frequencies[i]);
+            v->setParameter(InstrumentVoice::kVelocity, i == 0 ? 0.8f : 0.5f);
+            v->noteOn();
+        }
+    }
+    bool finished[2] = { false, false };
+    for (int n = 0; n < 200000 && !(finished[0] && finished[1]); ++n)
+    {
+        if (n == 20000)
+            for (InstrumentVoice* v : { &together[0], &alone[0] })
+                v->noteOff();
+        if (n == 30000)
+            for (InstrumentVoice* v : { &together[1], &alone[1] })
+                v->noteOff();
+        float pair[2][2] = {};
+        float single[2][2] = {};
+        const int done = together[0].iterateTwo(together[1], 2, pair[0], pair[1]);
+        const bool doneAlone[2] = { alone[0].iterate(2, single[0]), alone[1].iterate(2, single[1]) };
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_EQ(pair[i][0], single[i][0]) << "voice " << i << " frame " << n;
+            ASSERT_EQ(pair[i][1], single[i][1]) << "voice " << i << " frame " << n;
+            ASSERT_EQ((done >> i & 1) != 0, doneAlone[i]) << "voice " << i << " frame " << n;
+            finished[i] = finished[i] || doneAlone[i];
+        }
+    }
+    EXPECT_TRUE(finished[0] && finished[1]);
+}
