@@ -129,25 +129,38 @@ private:
             f->coefficientsDamping = f->damping;
             f->coefficientsRate = f->sampleRate;
         }
+        // The constants as pairs. Not const: so the compiler loads each
+        // pair whole, as an operand, rather than building it from a single
+        // double with two instructions. Never written.
+        struct Pairs
+        {
+            DoublePair pi, minAngle, maxAngle, minDamping, quarterPi, halfPiHigh, halfPiLow;
+            DoublePair p0, p1, p2, q0, q1, q2, q3, one, two;
+        };
+        alignas(16) static Pairs k = {
+            { kPi, kPi }, { kMinAngle, kMinAngle }, { kMaxAngle, kMaxAngle }, { kMinDamping, kMinDamping },
+            { TangentRatio::kQuarterPi, TangentRatio::kQuarterPi }, { TangentRatio::kHalfPiHigh, TangentRatio::kHalfPiHigh },
+            { TangentRatio::kHalfPiLow, TangentRatio::kHalfPiLow }, { TangentRatio::P0, TangentRatio::P0 },
+            { TangentRatio::P1, TangentRatio::P1 }, { TangentRatio::P2, TangentRatio::P2 }, { TangentRatio::Q0, TangentRatio::Q0 },
+            { TangentRatio::Q1, TangentRatio::Q1 }, { TangentRatio::Q2, TangentRatio::Q2 }, { TangentRatio::Q3, TangentRatio::Q3 },
+            { 1.0, 1.0 }, { 2.0, 2.0 },
+        };
         const DoublePair fc = { first.cutoff, second.cutoff };
         const DoublePair inverseRate = { first.inverseRate, second.inverseRate };
         DoublePair d = { first.damping, second.damping };
-        const DoublePair minAngle = { kMinAngle, kMinAngle };
-        const DoublePair maxAngle = { kMaxAngle, kMaxAngle };
-        const DoublePair minDamping = { kMinDamping, kMinDamping };
 
-        DoublePair angle = kPi * fc * inverseRate;
-        angle = !(angle > kMinAngle) ? minAngle : angle;
-        angle = angle > kMaxAngle ? maxAngle : angle;
-        d = !(d > kMinDamping) ? minDamping : d;
+        DoublePair angle = k.pi * fc * inverseRate;
+        angle = !(angle > k.minAngle) ? k.minAngle : angle;
+        angle = angle > k.maxAngle ? k.maxAngle : angle;
+        d = !(d > k.minDamping) ? k.minDamping : d;
 
         // TangentRatio::of, lane by lane.
-        const auto upper = angle > TangentRatio::kQuarterPi;
-        const DoublePair y = upper ? (TangentRatio::kHalfPiHigh - angle) + TangentRatio::kHalfPiLow : angle;
+        const auto upper = angle > k.quarterPi;
+        const DoublePair y = upper ? (k.halfPiHigh - angle) + k.halfPiLow : angle;
         const DoublePair z = y * y;
         const DoublePair z2 = z * z;
-        const DoublePair p = TangentRatio::P0 * z2 + (TangentRatio::P1 * z + TangentRatio::P2);
-        const DoublePair q = (z2 + TangentRatio::Q0 * z + TangentRatio::Q1) * z2 + (TangentRatio::Q2 * z + TangentRatio::Q3);
+        const DoublePair p = k.p0 * z2 + (k.p1 * z + k.p2);
+        const DoublePair q = (z2 + k.q0 * z + k.q1) * z2 + (k.q2 * z + k.q3);
         const DoublePair n = y * (q + z * p);
         const DoublePair numerator = upper ? q : n;
         const DoublePair denominator = upper ? n : q;
@@ -155,9 +168,9 @@ private:
         const DoublePair nn = numerator * numerator;
         const DoublePair mm = denominator * denominator;
         const DoublePair dnm = d * numerator * denominator;
-        const DoublePair scale = 1.0 / (nn + dnm + mm);
+        const DoublePair scale = k.one / (nn + dnm + mm);
         const DoublePair b0 = nn * scale;
-        const DoublePair a1 = 2.0 * (nn - mm) * scale;
+        const DoublePair a1 = k.two * (nn - mm) * scale;
         const DoublePair a2 = (nn - dnm + mm) * scale;
         first.setCoefficients(b0[0], a1[0], a2[0]);
         second.setCoefficients(b0[1], a1[1], a2[1]);

@@ -76,16 +76,31 @@ struct Sine
         typedef double DoublePair __attribute__((vector_size(16)));
         typedef long long IntegerPair __attribute__((vector_size(16)));
         typedef float FloatPair __attribute__((vector_size(8)));
+        // The constants as pairs. Not const: so the compiler loads each
+        // pair whole, as an operand, rather than building it from a single
+        // double with two instructions. Never written.
+        struct Pairs
+        {
+            DoublePair shift, twoOverPi, halfPiHigh, halfPiLow, one, half;
+            DoublePair c0, c1, c2, c3, c4, c5, s0, s1, s2, s3, s4, s5;
+        };
+        alignas(16) static Pairs kPairs = {
+            { kRoundingShift, kRoundingShift }, { kTwoOverPi, kTwoOverPi }, { kHalfPiHigh, kHalfPiHigh },
+            { kHalfPiLow, kHalfPiLow }, { 1.0, 1.0 }, { 0.5, 0.5 }, { C0, C0 }, { C1, C1 }, { C2, C2 }, { C3, C3 },
+            { C4, C4 }, { C5, C5 }, { S0, S0 }, { S1, S1 }, { S2, S2 }, { S3, S3 }, { S4, S4 }, { S5, S5 },
+        };
         const DoublePair xd = { ad, bd };
-        const DoublePair shifted = xd * kTwoOverPi + kRoundingShift;
-        const DoublePair quarterTurns = shifted - kRoundingShift;
+        const DoublePair shift = kPairs.shift;
+        const DoublePair shifted = xd * kPairs.twoOverPi + shift;
+        const DoublePair quarterTurns = shifted - shift;
         const IntegerPair k = (IntegerPair) shifted;
-        const DoublePair r = (xd - quarterTurns * kHalfPiHigh) - quarterTurns * kHalfPiLow;
+        const DoublePair r = (xd - quarterTurns * kPairs.halfPiHigh) - quarterTurns * kPairs.halfPiLow;
         const DoublePair z = r * r;
         const DoublePair z2 = z * z;
         const DoublePair z4 = z2 * z2;
-        const DoublePair c = (1.0 - 0.5 * z) + z2 * ((C4 * z + C5) + z2 * (C2 * z + C3) + z4 * (C0 * z + C1));
-        const DoublePair s = r + (r * z) * ((S4 * z + S5) + z2 * (S2 * z + S3) + z4 * (S0 * z + S1));
+        const DoublePair c = (kPairs.one - kPairs.half * z)
+                           + z2 * ((kPairs.c4 * z + kPairs.c5) + z2 * (kPairs.c2 * z + kPairs.c3) + z4 * (kPairs.c0 * z + kPairs.c1));
+        const DoublePair s = r + (r * z) * ((kPairs.s4 * z + kPairs.s5) + z2 * (kPairs.s2 * z + kPairs.s3) + z4 * (kPairs.s0 * z + kPairs.s1));
         const IntegerPair odd = -(k & 1);  // all ones in the odd quarters
         const IntegerPair v = ((IntegerPair) c & odd) | ((IntegerPair) s & ~odd);
         const IntegerPair sign = (k & 2) << 62;  // the sign bit in quarters 2 and 3
