@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 // Runs the render host on the built plug-in in a temporary folder of its own.
 class RenderHostTest : public ::testing::Test
 {
@@ -25,7 +27,10 @@ protected:
 
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("tamro_e2e", "");
+        // Named by process: CTest runs tests in parallel processes, and two of
+        // them must never share (and delete) one folder.
+        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getNonexistentChildFile("tamro_e2e_" + juce::String((int) getpid()) + "_", "", false);
         ASSERT_TRUE(folder.createDirectory());
         // The render host inherits the environment: its plug-in finds its
         // per-user folders below this test's own folder, never the real ones.

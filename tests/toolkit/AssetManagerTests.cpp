@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "toolkit/QVAssetManager.h"
 #include "tests/toolkit/ArchiveFixtures.h"
@@ -189,7 +190,7 @@ TEST (AssetManager, BadEntryDoesNotSpoilTheOthers)
 
 TEST (AssetManager, MissingOrEmptyPathFindsNothing)
 {
-    const juce::File missing = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("none", ".qva");
+    const juce::File missing = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("none-" + juce::String ((int) getpid()) + "-", ".qva", false);
 
     for (const juce::File& f : { missing, juce::File(), missing.getParentDirectory() })
     {
@@ -283,7 +284,7 @@ TEST (AssetManager, PackerArchivesReadBackByRelativePath)
 {
     struct ScopedFolder
     {
-        juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("qvapack-test", "");
+        juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("qvapack-test-" + juce::String ((int) getpid()) + "-", "", false);
         ~ScopedFolder() { dir.deleteRecursively(); }
     } folder;
     const juce::File root = folder.dir.getChildFile ("assets");
