@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/QVParameterComponent.h"
+#include "WidgetTestSupport.h"
 
 #include <limits>
 #include <memory>
@@ -8,34 +9,7 @@
 
 namespace
 {
-// Records every delegate call as one line of text.
-class RecordingDelegate : public QVParameterDelegate
-{
-public:
-    std::vector<juce::String> calls;
-    float defaultValue = 0.75f;
-    float currentValue = 0.0f;
-    bool currentIsIdTenth = false;
-
-    void valueChanged (QVParameterComponent*, int id, float v) override { add ("changed " + juce::String (id) + " " + juce::String (v)); }
-    void paramHoverStart (QVParameterComponent*, int id) override { add ("hoverStart " + juce::String (id)); }
-    void paramHoverEnd (QVParameterComponent*, int id) override { add ("hoverEnd " + juce::String (id)); }
-    void paramStartChange (QVParameterComponent*, int id) override { add ("start " + juce::String (id)); }
-    void paramEndChange (QVParameterComponent*, int id) override { add ("end " + juce::String (id)); }
-    juce::String getStringValue (int) override { return {}; }
-    float defaultValueForParamId (int id) override
-    {
-        add ("default " + juce::String (id));
-        return defaultValue;
-    }
-    float currentValueForParamId (int id) override
-    {
-        add ("current " + juce::String (id));
-        return currentIsIdTenth ? (float) id * 0.1f : currentValue;
-    }
-
-    void add (const juce::String& s) { calls.push_back (s); }
-};
+using namespace widgettest;
 
 // Keeps the hover reporting of the base.
 class MinimalDelegate : public QVParameterDelegate
@@ -82,22 +56,7 @@ private:
     float startValue = 0.0f;
 };
 
-juce::MouseEvent mouseAt (juce::Component& c, float x, float y, int clicks = 1)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y },
-                             juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, { x, y }, now, clicks, false);
-}
 
-juce::MouseWheelDetails wheel (float deltaY)
-{
-    juce::MouseWheelDetails w {};
-    w.deltaY = deltaY;
-    return w;
-}
-
-using Calls = std::vector<juce::String>;
 
 struct Fixture
 {
@@ -116,7 +75,7 @@ struct Fixture
     }
 };
 
-void pressDragRelease (TestWidget& w)
+void dragFixtureWidget (TestWidget& w)
 {
     w.mouseDown (mouseAt (w, 20, 60));
     w.mouseDrag (mouseAt (w, 20, 50));
@@ -138,7 +97,7 @@ TEST (ParameterComponent, GesturesReportInProtocolOrder)
     const Case cases[] = {
         { "hover", [] (TestWidget& w) { w.mouseEnter (mouseAt (w, 1, 1)); w.mouseExit (mouseAt (w, -1, 1)); },
           { "hoverStart 5", "hoverEnd 5" }, 0.5f },
-        { "press drag release", pressDragRelease, { "start 5", "changed 5 0.6", "changed 5 0.75", "end 5" }, 0.75f },
+        { "press drag release", dragFixtureWidget, { "start 5", "changed 5 0.6", "changed 5 0.75", "end 5" }, 0.75f },
         { "wheel", [] (TestWidget& w) { w.mouseWheelMove (mouseAt (w, 5, 5), wheel (0.25f)); },
           { "changed 5 0.75" }, 0.75f },
         { "double-click", [] (TestWidget& w) { w.mouseDoubleClick (mouseAt (w, 5, 5, 2)); },
@@ -172,7 +131,7 @@ TEST (ParameterComponent, DisabledAncestorSilencesEverythingButHover)
     outer.setEnabled (false);
     ASSERT_FALSE (f.widget.isEnabled());
 
-    pressDragRelease (f.widget);
+    dragFixtureWidget (f.widget);
     f.widget.mouseWheelMove (mouseAt (f.widget, 5, 5), wheel (0.25f));
     f.widget.mouseDoubleClick (mouseAt (f.widget, 5, 5, 2));
     EXPECT_TRUE (f.delegate.calls.empty());
@@ -191,7 +150,7 @@ TEST (ParameterComponent, WithoutDelegateDragAndWheelStillMoveAndDoubleClickDoes
 {
     Fixture f;
     f.widget.setCallback (nullptr);
-    pressDragRelease (f.widget);
+    dragFixtureWidget (f.widget);
     EXPECT_FLOAT_EQ (f.widget.getValue(), 0.75f);
     f.widget.mouseWheelMove (mouseAt (f.widget, 5, 5), wheel (-0.5f));
     EXPECT_FLOAT_EQ (f.widget.getValue(), 0.25f);
