@@ -72,6 +72,17 @@ protected:
     // itself decides, so there is no enabled test here.
     void clickValue (float newValue);
 
+    // Knobs and faders. Fine adjustment is held with Alt, or with Shift for
+    // window managers that take Alt-drags for themselves.
+    static bool isFineAdjust (const juce::ModifierKeys& mods) noexcept;
+    // Value change for a drag of pixels towards the higher end along a
+    // widget extent pixels long: pixels / max(extent, 60), a tenth of that
+    // with fine adjustment.
+    static float dragDelta (float pixels, float extent, const juce::ModifierKeys& mods) noexcept;
+    // Wheel turn: value + deltaY x 0.2 (0.02 fine), clamped to 0..1, stored
+    // and reported with valueChanged only. Nothing while disabled.
+    bool turnWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+
     QVParameterDelegate* callback = nullptr;
     float value = 0.0f;
     int paramId = -1;

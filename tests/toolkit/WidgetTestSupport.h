@@ -7,6 +7,9 @@
 
 #include "toolkit/QVParameterDelegate.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <vector>
 
 namespace widgettest
@@ -84,5 +87,60 @@ inline void pressDragRelease (juce::Component& c, juce::Point<float> from,
         last = p;
     }
     c.mouseUp (mouseAt (c, last.x, last.y, 1, extraModifiers));
+}
+// Compares recorded calls with the expected ones word by word; numbers (the
+// values of "changed" lines) match within 1e-5, so float arithmetic need not
+// print identically.
+inline ::testing::AssertionResult callsMatch (const Calls& actual, const Calls& expected)
+{
+    auto joined = [] (const Calls& calls)
+    {
+        juce::StringArray lines;
+        for (const auto& c : calls)
+            lines.add (c);
+        return lines.joinIntoString (" | ");
+    };
+    auto mismatch = [&]
+    {
+        return ::testing::AssertionFailure() << "calls were [" << joined (actual) << "], expected [" << joined (expected) << "]";
+    };
+
+    if (actual.size() != expected.size())
+        return mismatch();
+
+    for (size_t i = 0; i < actual.size(); ++i)
+    {
+        const auto a = juce::StringArray::fromTokens (actual[i], " ", {});
+        const auto e = juce::StringArray::fromTokens (expected[i], " ", {});
+
+        if (a.size() != e.size())
+            return mismatch();
+
+        for (int w = 0; w < a.size(); ++w)
+        {
+            const bool numeric = e[w].containsOnly ("-0123456789.e") && e[w].containsAnyOf ("0123456789");
+
+            if (numeric ? std::abs (a[w].getDoubleValue() - e[w].getDoubleValue()) > 1e-5 : a[w] != e[w])
+                return mismatch();
+        }
+    }
+
+    return ::testing::AssertionSuccess();
+}
+
+// The component painted on its own into an image of its size.
+inline juce::Image snapshot (juce::Component& c)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), false, 1.0f);
+}
+
+inline float brightnessAt (const juce::Image& image, float x, float y)
+{
+    return image.getPixelAt (juce::roundToInt (x), juce::roundToInt (y)).getPerceivedBrightness();
+}
+
+inline float alphaAt (const juce::Image& image, float x, float y)
+{
+    return image.getPixelAt (juce::roundToInt (x), juce::roundToInt (y)).getFloatAlpha();
 }
 } // namespace widgettest

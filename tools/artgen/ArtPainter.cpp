@@ -315,6 +315,9 @@ std::vector<ArtPainter::Art> ArtPainter::paintAll() const
 
         for (int k = 0; k < 6; ++k)
             add (stem + styles[k] + ".png", knobBack (diameters[s], k));
+
+        // The plain grid scale, asked for by knobs whose style is unknown.
+        add (stem + "grid.png", knobBack (diameters[s], 0));
     }
 
     add ("fader_handle_horizontal.png", faderHandle (false));
