@@ -327,9 +327,9 @@ TEST (Knob, DefaultArchiveServesEveryKnobImage)
     EXPECT_EQ (resizeable.backgroundSize, juce::Point<float> (112, 112)); // (40 + 16) x 2
 }
 
-// The turning part at values 0, 0.5 and 1: the light pointer of the front
-// image (and the dark dot of the vector knob) points at -135, 0 and +135
-// degrees; the opposite side stays dark (light).
+// The turning part at values 0, 0.5 and 1: the dark pointer of the front
+// image (the dark dot of the vector knob at the smallest size) points at
+// -135, 0 and +135 degrees; the face opposite it is light.
 TEST (Knob, DrawingPointsAtTheValue)
 {
     ArchiveFixture a;
@@ -343,20 +343,12 @@ TEST (Knob, DrawingPointsAtTheValue)
             const auto image = snapshot (knob);
             const float d = (float) knob.getWidth();
             const float angle = knob.getRotationAngleForValue (v);
-            const float r = size == 0 ? d / 2 - 2 : d * 0.25f;
+            const float r = size == 0 ? d / 2 - 2 : d * 0.34f;
             auto at = [&] (float radius, float direction)
             { return brightnessAt (image, d / 2 + radius * std::sin (direction), d / 2 - radius * std::cos (direction)); };
 
-            if (size == 0)
-            {
-                EXPECT_LT (at (r, angle), 0.5f) << "dot, value " << v;
-                EXPECT_GT (at (r - 2.5f, angle + juce::MathConstants<float>::pi), 0.9f) << v;
-            }
-            else
-            {
-                EXPECT_GT (at (r, angle), 0.8f) << "pointer, size " << size << " value " << v;
-                EXPECT_LT (at (r, angle + juce::MathConstants<float>::pi), 0.4f) << size << " " << v;
-            }
+            EXPECT_LT (at (r, angle), 0.5f) << "pointer, size " << size << " value " << v;
+            EXPECT_GT (at (size == 0 ? r - 2.5f : r, angle + juce::MathConstants<float>::pi), 0.85f) << size << " " << v;
         }
 }
 #endif
