@@ -70,7 +70,7 @@ juce::Font QVGraphics::GetFont (QVAssetManager* manager, const char* name, float
 void QVGraphics::DrawRotatedImageInRect (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> r,
                                          float angle, float)
 {
-    if (! image.isValid() || image.getWidth() <= 0)
+    if (! image.isValid() || image.getWidth() <= 0 || ! (r.getWidth() > 0.0f))
         return;
 
     const float w = (float) image.getWidth();

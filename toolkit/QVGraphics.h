@@ -22,7 +22,8 @@ public:
 
     // Draws the whole image turned by angle (radians, clockwise) about its
     // centre and scaled uniformly to r's width, its top-left corner at r's.
-    // r's height is not used. A null image draws nothing. The flag is unused.
+    // r's height is not used. A null image or an empty r draws nothing. The
+    // flag is unused.
     static void DrawRotatedImageInRect (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> r,
                                         float angle, float = 0.0f);
 
