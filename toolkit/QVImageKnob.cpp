@@ -39,22 +39,14 @@ const juce::Colour darkGrey (0xff4a4a4a);
 } // namespace
 
 //==============================================================================
-void QVImageKnob::mouseDown (const juce::MouseEvent& e)
-{
-    if (isEnabled())
-        lastMousePosition = e.getPosition();
-
-    beginValueGesture (e.position);
-}
+void QVImageKnob::mouseDown (const juce::MouseEvent& e) { beginValueGesture (e.position); }
 
 void QVImageKnob::mouseDrag (const juce::MouseEvent& e)
 {
     if (! isEnabled())
         return;
 
-    const auto position = e.getPosition();
-    const float dy = (float) (position.y - lastMousePosition.y);
-    lastMousePosition = position;
+    const float dy = (float) takeDragMovement (e).y;
     changeValueTo (juce::jlimit (0.0f, 1.0f, value - dragDelta (dy * 0.45f, (float) getHeight(), e.mods)));
 }
 

@@ -45,7 +45,6 @@ public:
     virtual void drawGeneric (juce::Graphics& g, float a);
 
     juce::Image knobImage;
-    juce::Point<int> lastMousePosition;
     float rotationRange = 2.3561945f; // 3 pi / 4
 };
 

@@ -127,6 +127,7 @@ bool QVParameterComponent::beginValueGesture (juce::Point<float> position)
         return false;
 
     pressPosition = position;
+    lastDragPosition = position.roundToInt();
     reportStartChange (paramId);
     return true;
 }
@@ -192,4 +193,12 @@ bool QVParameterComponent::turnWheel (const juce::MouseEvent& e, const juce::Mou
     const double step = isFineAdjust (e.mods) ? 0.02 : 0.2;
     const double turned = (double) value + (double) wheel.deltaY * step;
     return changeValueTo ((float) juce::jlimit (0.0, 1.0, turned));
+}
+
+juce::Point<int> QVParameterComponent::takeDragMovement (const juce::MouseEvent& e)
+{
+    const auto position = e.getPosition();
+    const auto moved = position - lastDragPosition;
+    lastDragPosition = position;
+    return moved;
 }

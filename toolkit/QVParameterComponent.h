@@ -60,6 +60,7 @@ protected:
 
     // The gesture protocol for widgets that edit their own paramId.
     // Each returns false (and does nothing) when the widget is disabled.
+    // beginValueGesture also starts the drag tracking of takeDragMovement.
     bool beginValueGesture (juce::Point<float> position);
     // Drag move or wheel turn: stores the value directly, repaints and
     // reports valueChanged.
@@ -82,11 +83,15 @@ protected:
     // Wheel turn: value + deltaY x 0.2 (0.02 fine), clamped to 0..1, stored
     // and reported with valueChanged only. Nothing while disabled.
     bool turnWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+    // Whole pixels moved since the press or the previous drag event; the
+    // event's position becomes the new last position.
+    juce::Point<int> takeDragMovement (const juce::MouseEvent& e);
 
     QVParameterDelegate* callback = nullptr;
     float value = 0.0f;
     int paramId = -1;
     juce::Point<float> pressPosition;
+    juce::Point<int> lastDragPosition;
 
 private:
     static void refreshChildren (juce::Component& parent);

@@ -4,22 +4,14 @@
 
 QVSlider::QVSlider() { value = 0.5f; }
 
-void QVSlider::mouseDown (const juce::MouseEvent& e)
-{
-    if (isEnabled())
-        lastDragPosition = e.getPosition();
-
-    beginValueGesture (e.position);
-}
+void QVSlider::mouseDown (const juce::MouseEvent& e) { beginValueGesture (e.position); }
 
 void QVSlider::mouseDrag (const juce::MouseEvent& e)
 {
     if (! isEnabled())
         return;
 
-    const auto position = e.getPosition();
-    const auto moved = position - lastDragPosition;
-    lastDragPosition = position;
+    const auto moved = takeDragMovement (e);
 
     const float v = horizontal ? value + dragDelta ((float) moved.x, (float) getWidth(), e.mods)
                                : value - dragDelta ((float) moved.y, (float) getHeight(), e.mods);

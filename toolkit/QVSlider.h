@@ -42,7 +42,6 @@ public:
     juce::Rectangle<float> getTrackBounds() const;
 
 protected:
-    juce::Point<int> lastDragPosition;
     juce::Image handleImage;
     bool horizontal = false;
     float handleHeight = 0.0f;

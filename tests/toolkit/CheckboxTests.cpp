@@ -62,7 +62,7 @@ TEST (Checkbox, ClicksToggleAndReportAWholeGesture)
         // The click itself decides: there is no enabled test for clicks.
         { "disabled parent", false, [] (auto& f) { click (f.button()); }, { "start 11", "changed 11 1", "end 11" }, 1.0f, true },
         { "hover, no value change", false,
-          [] (auto& f) { f.checkbox.mouseEnter (mouseAt (f.checkbox, 5, 5)); f.checkbox.mouseExit (mouseAt (f.checkbox, 5, 5)); },
+          [] (auto& f) { hover (f.checkbox); },
           { "hoverStart 11", "hoverEnd 11" }, 0.0f, false },
     };
 

@@ -67,22 +67,22 @@ TEST (Knob, GesturesReportTheProtocolAndMoveByTheDragArithmetic)
         { "sideways only", 40, true,
           [] (auto& k) { pressDragRelease (k, { 20, 150 }, { { 90, 150 } }); },
           { "start 5", "changed 5 0.2", "end 5" }, 0.2f },
-        { "wheel 0.1", 40, true, [] (auto& k) { k.mouseWheelMove (mouseAt (k, 5, 5), wheel (0.1f)); }, { "changed 5 0.22" }, 0.22f },
+        { "wheel 0.1", 40, true, [] (auto& k) { turnWheel (k, 0.1f); }, { "changed 5 0.22" }, 0.22f },
         { "wheel 0.1 with Alt", 40, true,
-          [] (auto& k) { k.mouseWheelMove (mouseAt (k, 5, 5, 1, alt), wheel (0.1f)); }, { "changed 5 0.202" }, 0.202f },
+          [] (auto& k) { turnWheel (k, 0.1f, alt); }, { "changed 5 0.202" }, 0.202f },
         { "wheel 0.1 with Shift", 40, true,
-          [] (auto& k) { k.mouseWheelMove (mouseAt (k, 5, 5, 1, shift), wheel (0.1f)); }, { "changed 5 0.202" }, 0.202f },
-        { "wheel past the end", 40, true, [] (auto& k) { k.mouseWheelMove (mouseAt (k, 5, 5), wheel (-3.0f)); }, { "changed 5 0" }, 0.0f },
-        { "double-click", 40, true, [] (auto& k) { k.mouseDoubleClick (mouseAt (k, 5, 5, 2)); },
+          [] (auto& k) { turnWheel (k, 0.1f, shift); }, { "changed 5 0.202" }, 0.202f },
+        { "wheel past the end", 40, true, [] (auto& k) { turnWheel (k, -3.0f); }, { "changed 5 0" }, 0.0f },
+        { "double-click", 40, true, [] (auto& k) { doubleClick (k); },
           { "default 5", "start 5", "changed 5 0.75", "end 5" }, 0.75f },
         { "hover", 40, true,
-          [] (auto& k) { k.mouseEnter (mouseAt (k, 5, 5)); k.mouseExit (mouseAt (k, 5, 5)); },
+          [] (auto& k) { hover (k); },
           { "hoverStart 5", "hoverEnd 5" }, 0.2f },
         { "disabled: drag", 40, false, [] (auto& k) { dragUp (k, 100); }, {}, 0.2f },
-        { "disabled: wheel", 40, false, [] (auto& k) { k.mouseWheelMove (mouseAt (k, 5, 5), wheel (0.1f)); }, {}, 0.2f },
-        { "disabled: double-click", 40, false, [] (auto& k) { k.mouseDoubleClick (mouseAt (k, 5, 5, 2)); }, {}, 0.2f },
+        { "disabled: wheel", 40, false, [] (auto& k) { turnWheel (k, 0.1f); }, {}, 0.2f },
+        { "disabled: double-click", 40, false, [] (auto& k) { doubleClick (k); }, {}, 0.2f },
         { "disabled: hover still reported", 40, false,
-          [] (auto& k) { k.mouseEnter (mouseAt (k, 5, 5)); k.mouseExit (mouseAt (k, 5, 5)); },
+          [] (auto& k) { hover (k); },
           { "hoverStart 5", "hoverEnd 5" }, 0.2f },
     };
 
@@ -102,7 +102,7 @@ TEST (Knob, WithoutDelegateDragsButDoubleClickDoesNothing)
     f.knob.setCallback (nullptr);
     dragUp (f.knob, 100);
     EXPECT_NEAR (f.knob.getValue(), 0.95f, 1e-5);
-    f.knob.mouseDoubleClick (mouseAt (f.knob, 5, 5, 2));
+    doubleClick (f.knob);
     EXPECT_NEAR (f.knob.getValue(), 0.95f, 1e-5);
 }
 

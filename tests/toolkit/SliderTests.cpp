@@ -60,18 +60,18 @@ TEST (Slider, GesturesReportTheProtocolAndMoveByTheDragArithmetic)
         { "sideways on a vertical fader", false, true, [] (auto& s) { dragBy (s, 50, 0); }, { "start 7", "changed 7 0.2", "end 7" }, 0.2f },
         { "30 px right on a horizontal fader", true, true, [] (auto& s) { dragBy (s, 30, 0); }, { "start 7", "changed 7 0.7", "end 7" }, 0.7f },
         { "up and down on a horizontal fader", true, true, [] (auto& s) { dragBy (s, 0, -30); }, { "start 7", "changed 7 0.2", "end 7" }, 0.2f },
-        { "wheel 0.1", false, true, [] (auto& s) { s.mouseWheelMove (mouseAt (s, 5, 5), wheel (0.1f)); }, { "changed 7 0.22" }, 0.22f },
+        { "wheel 0.1", false, true, [] (auto& s) { turnWheel (s, 0.1f); }, { "changed 7 0.22" }, 0.22f },
         { "wheel 0.1 with Alt", false, true,
-          [] (auto& s) { s.mouseWheelMove (mouseAt (s, 5, 5, 1, alt), wheel (0.1f)); }, { "changed 7 0.202" }, 0.202f },
+          [] (auto& s) { turnWheel (s, 0.1f, alt); }, { "changed 7 0.202" }, 0.202f },
         { "wheel on a horizontal fader", true, true,
-          [] (auto& s) { s.mouseWheelMove (mouseAt (s, 5, 5), wheel (-0.1f)); }, { "changed 7 0.18" }, 0.18f },
-        { "double-click", false, true, [] (auto& s) { s.mouseDoubleClick (mouseAt (s, 5, 5, 2)); },
+          [] (auto& s) { turnWheel (s, -0.1f); }, { "changed 7 0.18" }, 0.18f },
+        { "double-click", false, true, [] (auto& s) { doubleClick (s); },
           { "default 7", "start 7", "changed 7 0.75", "end 7" }, 0.75f },
         { "disabled: drag", false, false, [] (auto& s) { dragBy (s, 0, -30); }, {}, 0.2f },
-        { "disabled: wheel", false, false, [] (auto& s) { s.mouseWheelMove (mouseAt (s, 5, 5), wheel (0.1f)); }, {}, 0.2f },
-        { "disabled: double-click", false, false, [] (auto& s) { s.mouseDoubleClick (mouseAt (s, 5, 5, 2)); }, {}, 0.2f },
+        { "disabled: wheel", false, false, [] (auto& s) { turnWheel (s, 0.1f); }, {}, 0.2f },
+        { "disabled: double-click", false, false, [] (auto& s) { doubleClick (s); }, {}, 0.2f },
         { "disabled: hover still reported", false, false,
-          [] (auto& s) { s.mouseEnter (mouseAt (s, 5, 5)); s.mouseExit (mouseAt (s, 5, 5)); },
+          [] (auto& s) { hover (s); },
           { "hoverStart 7", "hoverEnd 7" }, 0.2f },
     };
 
@@ -97,7 +97,7 @@ TEST (Slider, StartsAtHalfAndStoresValuesUnclamped)
     f.slider.setCallback (nullptr);
     dragBy (f.slider, 0, -30);
     EXPECT_NEAR (f.slider.getValue(), 0.7f, 1e-5);
-    f.slider.mouseDoubleClick (mouseAt (f.slider, 5, 5, 2));
+    doubleClick (f.slider);
     EXPECT_NEAR (f.slider.getValue(), 0.7f, 1e-5);
 }
 

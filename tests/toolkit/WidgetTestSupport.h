@@ -75,6 +75,20 @@ inline juce::MouseWheelDetails wheel (float deltaY)
     return w;
 }
 
+// Mouse enter, then exit.
+inline void hover (juce::Component& c)
+{
+    c.mouseEnter (mouseAt (c, 5, 5));
+    c.mouseExit (mouseAt (c, 5, 5));
+}
+
+inline void doubleClick (juce::Component& c) { c.mouseDoubleClick (mouseAt (c, 5, 5, 2)); }
+
+inline void turnWheel (juce::Component& c, float deltaY, int extraModifiers = 0)
+{
+    c.mouseWheelMove (mouseAt (c, 5, 5, 1, extraModifiers), wheel (deltaY));
+}
+
 // Press at from, drag through each point, release at the last one.
 inline void pressDragRelease (juce::Component& c, juce::Point<float> from,
                               std::initializer_list<juce::Point<float>> moves, int extraModifiers = 0)
