@@ -171,7 +171,7 @@ TEST (Checkbox, WithoutArtDrawsARoundedBox)
     OrvaneCheckbox checkbox;
     checkbox.init (31, nullptr, nullptr, "", QVPlacement::Right);
     EXPECT_EQ (checkbox.getBounds(), juce::Rectangle<int> (0, 0, 32, 32));
-    const auto image = snapshot (checkbox);
+    const auto image = snapshotOf (checkbox);
     EXPECT_EQ (image.getPixelAt (2, 16).getAlpha(), 0xa0);
     EXPECT_LT (image.getPixelAt (0, 0).getAlpha(), 0x20); // rounded corner
 }
@@ -197,7 +197,7 @@ TEST (Checkbox, DrawingShowsStateAndPress)
     {
         checkbox.setValue (c.value);
         checkbox.getButton().setPressed (c.pressed);
-        const auto image = snapshot (checkbox);
+        const auto image = snapshotOf (checkbox);
         EXPECT_EQ (image.getPixelAt (11, 20).getARGB(), c.centre) << c.value << " " << c.pressed;
         EXPECT_EQ (image.getPixelAt (3, 3).getAlpha(), 0) << "drawn at half size, centred";
     }

@@ -181,14 +181,14 @@ TEST (Knob, WithoutArchiveEveryKnobHasItsNominalSizeAndIsDrawn)
             knob.setPosition (7.9f, 3.2f);
             EXPECT_EQ (knob.getBounds(), juce::Rectangle<int> (7, 3, (int) diameters[size], (int) diameters[size]));
 
-            const auto image = snapshot (knob);
+            const auto image = snapshotOf (knob);
             EXPECT_GT (alphaAt (image, diameters[size] / 2, diameters[size] / 2), 0.5f) << size;
         }
 
     DelayKnob delay;
     delay.init (34, nullptr, nullptr, OrvaneKnob::S, OrvaneKnob::MarksRange, "BPM");
     EXPECT_EQ (delay.getWidth(), 30);
-    snapshot (delay);
+    snapshotOf (delay);
 
     for (int size : { -5, 9 })
     {
@@ -203,7 +203,7 @@ TEST (Knob, WithoutArchiveEveryKnobHasItsNominalSizeAndIsDrawn)
     EXPECT_EQ (resizeable.getBounds(), juce::Rectangle<int> (1, 2, 22, 22));
     resizeable.setSizeAndStyle (OrvaneKnob::L, OrvaneKnob::Shadow);
     EXPECT_EQ (resizeable.getBounds(), juce::Rectangle<int> (1, 2, 54, 54));
-    snapshot (resizeable);
+    snapshotOf (resizeable);
 }
 
 TEST (Knob, TitleIsDrawnOnlyWhileVisible)
@@ -246,7 +246,7 @@ TEST (Knob, DisabledDelayKnobShowsNoNumber)
 
     auto redPixels = [&knob]
     {
-        const auto image = snapshot (knob);
+        const auto image = snapshotOf (knob);
         int count = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
@@ -283,7 +283,7 @@ TEST (Knob, ResizeableKnobClampsSizeAndStyleOutsideItsTables)
         EXPECT_EQ (knob.knobStyle, c.wantStyle) << c.style;
         EXPECT_EQ (knob.getWidth(), c.side) << c.size;
         EXPECT_EQ (knob.labelProperties.placement, c.placement) << c.size;
-        snapshot (knob);
+        snapshotOf (knob);
     }
 }
 
@@ -340,7 +340,7 @@ TEST (Knob, DrawingPointsAtTheValue)
             OrvaneKnob knob;
             knob.init (3, nullptr, &a.assets, (OrvaneKnob::KnobSize) size, OrvaneKnob::Shadow, "");
             knob.setValue (v);
-            const auto image = snapshot (knob);
+            const auto image = snapshotOf (knob);
             const float d = (float) knob.getWidth();
             const float angle = knob.getRotationAngleForValue (v);
             const float r = size == 0 ? d / 2 - 2 : d * 0.34f;

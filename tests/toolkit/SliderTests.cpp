@@ -131,7 +131,7 @@ TEST (Slider, WithoutArchiveHasASizeAndDrawsAPlainHandle)
     EXPECT_FALSE (slider.isHorizontal());
 
     slider.setValue (1.0f);
-    const auto image = snapshot (slider);
+    const auto image = snapshotOf (slider);
     EXPECT_EQ (image.getPixelAt (16, 4).getARGB(), 0xff333333u);
     EXPECT_EQ (image.getPixelAt (16, 80).getARGB(), 0xff333333u); // the plain track line
 }
@@ -149,7 +149,7 @@ TEST (Slider, DrawingPutsTheHandleAtTheValue)
     for (float v : { 0.0f, 0.5f, 1.0f })
     {
         slider.setValue (v);
-        const auto image = snapshot (slider);
+        const auto image = snapshotOf (slider);
         const float top = (1.0f - v) * 95.0f;
         EXPECT_LT (brightnessAt (image, 16, top + 4), 0.3f) << v;
         EXPECT_GT (alphaAt (image, 16, top + 4), 0.99f) << v;

@@ -75,33 +75,6 @@ inline juce::MouseWheelDetails wheel (float deltaY)
     return w;
 }
 
-// Mouse enter, then exit.
-inline void hover (juce::Component& c)
-{
-    c.mouseEnter (mouseAt (c, 5, 5));
-    c.mouseExit (mouseAt (c, 5, 5));
-}
-
-inline void doubleClick (juce::Component& c) { c.mouseDoubleClick (mouseAt (c, 5, 5, 2)); }
-
-inline void turnWheel (juce::Component& c, float deltaY, int extraModifiers = 0)
-{
-    c.mouseWheelMove (mouseAt (c, 5, 5, 1, extraModifiers), wheel (deltaY));
-}
-
-// Press at from, drag through each point, release at the last one.
-inline void pressDragRelease (juce::Component& c, juce::Point<float> from,
-                              std::initializer_list<juce::Point<float>> moves, int extraModifiers = 0)
-{
-    c.mouseDown (mouseAt (c, from.x, from.y, 1, extraModifiers));
-    juce::Point<float> last = from;
-    for (auto p : moves)
-    {
-        c.mouseDrag (mouseAt (c, p.x, p.y, 1, extraModifiers));
-        last = p;
-    }
-    c.mouseUp (mouseAt (c, last.x, last.y, 1, extraModifiers));
-}
 // Compares recorded calls with the expected ones word by word; numbers (the
 // values of "changed" lines) match within 1e-5, so float arithmetic need not
 // print identically.
@@ -142,12 +115,6 @@ inline ::testing::AssertionResult callsMatch (const Calls& actual, const Calls& 
     return ::testing::AssertionSuccess();
 }
 
-// The component painted on its own into an image of its size.
-inline juce::Image snapshot (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), false, 1.0f);
-}
-
 inline float brightnessAt (const juce::Image& image, float x, float y)
 {
     return image.getPixelAt (juce::roundToInt (x), juce::roundToInt (y)).getPerceivedBrightness();
@@ -156,5 +123,47 @@ inline float brightnessAt (const juce::Image& image, float x, float y)
 inline float alphaAt (const juce::Image& image, float x, float y)
 {
     return image.getPixelAt (juce::roundToInt (x), juce::roundToInt (y)).getFloatAlpha();
+}
+
+// Mouse enter, then exit.
+inline void hover (juce::Component& c)
+{
+    c.mouseEnter (mouseAt (c, 5, 5));
+    c.mouseExit (mouseAt (c, 5, 5));
+}
+
+inline void doubleClick (juce::Component& c) { c.mouseDoubleClick (mouseAt (c, 5, 5, 2)); }
+
+inline void turnWheel (juce::Component& c, float deltaY, int extraModifiers = 0)
+{
+    c.mouseWheelMove (mouseAt (c, 5, 5, 1, extraModifiers), wheel (deltaY));
+}
+
+// Press at from, drag through each point, release at the last one.
+inline void pressDragRelease (juce::Component& c, juce::Point<float> from,
+                              std::initializer_list<juce::Point<float>> moves, int extraModifiers = 0)
+{
+    c.mouseDown (mouseAt (c, from.x, from.y, 1, extraModifiers));
+    juce::Point<float> last = from;
+    for (auto p : moves)
+    {
+        c.mouseDrag (mouseAt (c, p.x, p.y, 1, extraModifiers));
+        last = p;
+    }
+    c.mouseUp (mouseAt (c, last.x, last.y, 1, extraModifiers));
+}
+
+// An image of w x h pixels filled with one colour, for art in tests.
+inline juce::Image solidImage (int w, int h, juce::Colour c)
+{
+    juce::Image image (juce::Image::ARGB, w, h, false);
+    image.clear (image.getBounds(), c);
+    return image;
+}
+
+// What c paints over its whole area, at its own size.
+inline juce::Image snapshotOf (juce::Component& c)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
 }
 } // namespace widgettest
