@@ -59,3 +59,25 @@ juce::Image QVGraphics::LoadImage (QVAssetManager* manager, const char* name)
     manager->unloadAsset (name);
     return image;
 }
+
+juce::Font QVGraphics::GetFont (QVAssetManager* manager, const char* name, float height)
+{
+    juce::Font font = manager != nullptr ? GetFont (*manager, name) : juce::Font();
+    font.setHeight (height);
+    return font;
+}
+
+void QVGraphics::DrawRotatedImageInRect (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> r,
+                                         float angle, float)
+{
+    if (! image.isValid() || image.getWidth() <= 0 || ! (r.getWidth() > 0.0f))
+        return;
+
+    const float w = (float) image.getWidth();
+    const float h = (float) image.getHeight();
+
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (image, juce::AffineTransform::rotation (angle, w / 2.0f, h / 2.0f)
+                                       .scaled (r.getWidth() / w)
+                                       .translated (r.getX(), r.getY()));
+}

@@ -13,9 +13,19 @@ public:
     // a usable scalable font, gives a default juce::Font(). The flag is unused.
     static juce::Font GetFont (QVAssetManager& manager, const char* name, bool = false);
 
+    // GetFont at the given height; a null manager gives the default font.
+    static juce::Font GetFont (QVAssetManager* manager, const char* name, float height);
+
     // Loads the image entry name, decodes it and unloads the entry at once.
     // A missing or undecodable entry (or a null manager) gives a null image.
     static juce::Image LoadImage (QVAssetManager* manager, const char* name);
+
+    // Draws the whole image turned by angle (radians, clockwise) about its
+    // centre and scaled uniformly to r's width, its top-left corner at r's.
+    // r's height is not used. A null image or an empty r draws nothing. The
+    // flag is unused.
+    static void DrawRotatedImageInRect (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> r,
+                                        float angle, float = 0.0f);
 
     // True when FreeType accepts the bytes as a scalable face with glyphs and
     // a non-degenerate height. Typefaces must never be made from anything else.

@@ -15,3 +15,20 @@ juce::Justification QVPlacement::getJustification (juce::int32 placement)
         default:          return juce::Justification::centred;
     }
 }
+
+QVLabelProperties QVLabelProperties::ForWidgetTitle (const juce::Font& titleFont, float height, juce::int32 titlePlacement,
+                                                     juce::Point<float> titleOffset)
+{
+    const juce::Colour darkGrey (0xff4a4a4a);
+    QVLabelProperties p;
+    p.placement = titlePlacement;
+    p.textColour = p.secondColour = p.thirdColour = darkGrey;
+    p.fourthValue = p.fifthValue = 0;
+    p.sixthValue = 0.0f;
+    p.seventhValue = 3.0f;
+    p.offset = titleOffset;
+    p.font = titleFont;
+    p.font.setHeight (height);
+    p.fontHeight = height;
+    return p;
+}

@@ -39,4 +39,9 @@ struct QVLabelProperties
     juce::Point<float> offset;
     juce::Font font { 18.0f };
     float fontHeight = 18.0f;
+
+    // The title record of the parameter widgets: all three colours dark grey
+    // 0xff4a4a4a, the font at fontHeight, the given placement and offset.
+    static QVLabelProperties ForWidgetTitle (const juce::Font& font, float fontHeight, juce::int32 placement,
+                                             juce::Point<float> offset);
 };

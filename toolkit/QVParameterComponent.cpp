@@ -127,6 +127,7 @@ bool QVParameterComponent::beginValueGesture (juce::Point<float> position)
         return false;
 
     pressPosition = position;
+    lastDragPosition = position.roundToInt();
     reportStartChange (paramId);
     return true;
 }
@@ -172,4 +173,32 @@ void QVParameterComponent::clickValue (float newValue)
     repaint();
     reportValueChanged (paramId, value);
     reportEndChange (paramId);
+}
+
+bool QVParameterComponent::isFineAdjust (const juce::ModifierKeys& mods) noexcept
+{
+    return mods.isAltDown() || mods.isShiftDown();
+}
+
+float QVParameterComponent::dragDelta (float pixels, float extent, const juce::ModifierKeys& mods) noexcept
+{
+    if (isFineAdjust (mods))
+        pixels *= 0.1f;
+
+    return pixels / juce::jmax (extent, 60.0f);
+}
+
+bool QVParameterComponent::turnWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const double step = isFineAdjust (e.mods) ? 0.02 : 0.2;
+    const double turned = (double) value + (double) wheel.deltaY * step;
+    return changeValueTo ((float) juce::jlimit (0.0, 1.0, turned));
+}
+
+juce::Point<int> QVParameterComponent::takeDragMovement (const juce::MouseEvent& e)
+{
+    const auto position = e.getPosition();
+    const auto moved = position - lastDragPosition;
+    lastDragPosition = position;
+    return moved;
 }

@@ -60,6 +60,7 @@ protected:
 
     // The gesture protocol for widgets that edit their own paramId.
     // Each returns false (and does nothing) when the widget is disabled.
+    // beginValueGesture also starts the drag tracking of takeDragMovement.
     bool beginValueGesture (juce::Point<float> position);
     // Drag move or wheel turn: stores the value directly, repaints and
     // reports valueChanged.
@@ -72,10 +73,25 @@ protected:
     // itself decides, so there is no enabled test here.
     void clickValue (float newValue);
 
+    // Knobs and faders. Fine adjustment is held with Alt, or with Shift for
+    // window managers that take Alt-drags for themselves.
+    static bool isFineAdjust (const juce::ModifierKeys& mods) noexcept;
+    // Value change for a drag of pixels towards the higher end along a
+    // widget extent pixels long: pixels / max(extent, 60), a tenth of that
+    // with fine adjustment.
+    static float dragDelta (float pixels, float extent, const juce::ModifierKeys& mods) noexcept;
+    // Wheel turn: value + deltaY x 0.2 (0.02 fine), clamped to 0..1, stored
+    // and reported with valueChanged only. Nothing while disabled.
+    bool turnWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+    // Whole pixels moved since the press or the previous drag event; the
+    // event's position becomes the new last position.
+    juce::Point<int> takeDragMovement (const juce::MouseEvent& e);
+
     QVParameterDelegate* callback = nullptr;
     float value = 0.0f;
     int paramId = -1;
     juce::Point<float> pressPosition;
+    juce::Point<int> lastDragPosition;
 
 private:
     static void refreshChildren (juce::Component& parent);

@@ -7,6 +7,9 @@
 
 #include "toolkit/QVParameterDelegate.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <vector>
 
 namespace widgettest
@@ -70,6 +73,70 @@ inline juce::MouseWheelDetails wheel (float deltaY)
     juce::MouseWheelDetails w {};
     w.deltaY = deltaY;
     return w;
+}
+
+// Compares recorded calls with the expected ones word by word; numbers (the
+// values of "changed" lines) match within 1e-5, so float arithmetic need not
+// print identically.
+inline ::testing::AssertionResult callsMatch (const Calls& actual, const Calls& expected)
+{
+    auto joined = [] (const Calls& calls)
+    {
+        juce::StringArray lines;
+        for (const auto& c : calls)
+            lines.add (c);
+        return lines.joinIntoString (" | ");
+    };
+    auto mismatch = [&]
+    {
+        return ::testing::AssertionFailure() << "calls were [" << joined (actual) << "], expected [" << joined (expected) << "]";
+    };
+
+    if (actual.size() != expected.size())
+        return mismatch();
+
+    for (size_t i = 0; i < actual.size(); ++i)
+    {
+        const auto a = juce::StringArray::fromTokens (actual[i], " ", {});
+        const auto e = juce::StringArray::fromTokens (expected[i], " ", {});
+
+        if (a.size() != e.size())
+            return mismatch();
+
+        for (int w = 0; w < a.size(); ++w)
+        {
+            const bool numeric = e[w].containsOnly ("-0123456789.e") && e[w].containsAnyOf ("0123456789");
+
+            if (numeric ? std::abs (a[w].getDoubleValue() - e[w].getDoubleValue()) > 1e-5 : a[w] != e[w])
+                return mismatch();
+        }
+    }
+
+    return ::testing::AssertionSuccess();
+}
+
+inline float brightnessAt (const juce::Image& image, float x, float y)
+{
+    return image.getPixelAt (juce::roundToInt (x), juce::roundToInt (y)).getPerceivedBrightness();
+}
+
+inline float alphaAt (const juce::Image& image, float x, float y)
+{
+    return image.getPixelAt (juce::roundToInt (x), juce::roundToInt (y)).getFloatAlpha();
+}
+
+// Mouse enter, then exit.
+inline void hover (juce::Component& c)
+{
+    c.mouseEnter (mouseAt (c, 5, 5));
+    c.mouseExit (mouseAt (c, 5, 5));
+}
+
+inline void doubleClick (juce::Component& c) { c.mouseDoubleClick (mouseAt (c, 5, 5, 2)); }
+
+inline void turnWheel (juce::Component& c, float deltaY, int extraModifiers = 0)
+{
+    c.mouseWheelMove (mouseAt (c, 5, 5, 1, extraModifiers), wheel (deltaY));
 }
 
 // Press at from, drag through each point, release at the last one.

@@ -57,17 +57,20 @@ juce::Font ArtPainter::font (bool isBold, float height) const
 
 juce::Image ArtPainter::knobFront (float d) const
 {
+    // A light face with a dark rim, like the smallest knob's vector drawing,
+    // so that the delay knob's dark grey tempo number reads on it.
     Canvas c (d, d);
     const juce::Rectangle<float> disc (1.0f, 1.0f, d - 2.0f, d - 2.0f);
-    c.g.setGradientFill (juce::ColourGradient (palette::control.brighter (0.15f), d / 2, 0, palette::controlDeep, d / 2, d, false));
+    c.g.setGradientFill (juce::ColourGradient (juce::Colours::white, d / 2, 0, palette::panel.darker (0.05f), d / 2, d, false));
     c.g.fillEllipse (disc);
-    c.g.setColour (palette::controlDeep);
+    c.g.setColour (palette::text);
     c.g.drawEllipse (disc.reduced (0.5f), 1.0f);
 
-    // The pointer stands at 12 o'clock; the knob turns the whole image.
+    // The pointer stands at 12 o'clock near the rim, leaving the middle
+    // free; the knob turns the whole image.
     const float thickness = juce::jmax (1.5f, d * 0.07f);
-    c.g.setColour (palette::light);
-    c.g.drawLine (d / 2, d * 0.12f, d / 2, d * 0.38f, thickness);
+    c.g.setColour (palette::controlDeep);
+    c.g.drawLine (d / 2, d * 0.08f, d / 2, d * 0.23f, thickness);
     return c.image;
 }
 
@@ -315,6 +318,9 @@ std::vector<ArtPainter::Art> ArtPainter::paintAll() const
 
         for (int k = 0; k < 6; ++k)
             add (stem + styles[k] + ".png", knobBack (diameters[s], k));
+
+        // The plain grid scale, asked for by knobs whose style is unknown.
+        add (stem + "grid.png", knobBack (diameters[s], 0));
     }
 
     add ("fader_handle_horizontal.png", faderHandle (false));
