@@ -98,13 +98,25 @@ void OrvanePopupList::init (int paramId, juce::Component* newHost, QVParameterDe
     choices.mode = 0;
 
     for (int i = 0; i < numNotes; ++i)
+    {
         choices.addButton (assets, noteImages[onState][i], noteImages[offState][i], noteImages[mouseDownState][i],
                            noteLabels[i], QVPlacement::Bottom);
+
+        // Shown on the plain button that stands in for missing art.
+        if (i < choices.getNumButtons())
+            choices.getSlot (i).button.label = noteLabels[i];
+    }
 
     addAndMakeVisible (choices);
 
     // 7. The choices start at the parameter's value.
     choices.setValue (delegate != nullptr ? delegate->currentValueForParamId (paramId) : choices.getValue());
+}
+
+juce::Rectangle<int> OrvanePopupList::getAnchorSize() const
+{
+    const auto size = QVButton::displaySizeOf (noteImages[offState][0]);
+    return { (int) size.x, (int) size.y };
 }
 
 void OrvanePopupList::updatePopupBounds()

@@ -52,6 +52,10 @@ public:
     void radioButtonsChange (ParameterButton* button, int index) override;
     void btnClicked (juce::Component* button) override;
 
+    // The size for the anchor button: the first note image's shown size,
+    // or the nominal button size when the art is missing.
+    juce::Rectangle<int> getAnchorSize() const;
+
     ParameterButton& getAnchor() noexcept { return anchor; }
     OrvaneRadioButtons& getChoices() noexcept { return choices; }
     const juce::Image& getArrowImage() const noexcept { return arrowImage; }

@@ -345,7 +345,10 @@ TEST (PopupList, MissingArchiveGivesUsableSizesAndPaints)
     EXPECT_EQ (popup.getChoices().getBounds(), juce::Rectangle<int> (15, 13, 3 * 34 + 10, 2 * (20 + 25)));
     EXPECT_EQ (popup.getChoices().getSelectedIndex(), 3);
 
-    // The anchor shows the label on a plain face of the nominal size.
+    // The anchor gets the nominal size and shows the label on a plain face;
+    // the choices show their labels too.
+    EXPECT_EQ (popup.getAnchorSize(), juce::Rectangle<int> (34, 20));
+    EXPECT_EQ (popup.getChoices().getSlot (5).button.shownLabel(), "1/16");
     popup.getAnchor().setValue (0.6f);
     EXPECT_EQ (popup.getAnchor().button.displayWidth, QVButton::nominalWidth);
     EXPECT_EQ (popup.getAnchor().button.displayHeight, QVButton::nominalHeight);
@@ -377,6 +380,8 @@ TEST (PopupList, DefaultArchiveHasEveryImage)
                 << OrvanePopupList::noteImageName (i, state);
 
     Picker picker (&assets);
+    const auto first = QVGraphics::LoadImage (&assets, "radio_notepicker_1-2_off.png");
+    EXPECT_EQ (picker.popup.getAnchorSize(), juce::Rectangle<int> (first.getWidth() / 2, first.getHeight() / 2));
     EXPECT_TRUE (picker.popup.hasBoxImage());
     EXPECT_TRUE (picker.popup.getArrowImage().isValid());
 }
