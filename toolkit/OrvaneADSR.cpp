@@ -49,7 +49,7 @@ OrvaneADSR::Geometry::Geometry (int width, int height, float attackValue, float 
     end = { 17.0f + areaWidth, areaHeight + 29.0f };
 }
 
-OrvaneADSR::Hit OrvaneADSR::hitTest (const Geometry& g, float mx)
+OrvaneADSR::Hit OrvaneADSR::targetsAt (const Geometry& g, float mx)
 {
     Hit hit;
     const float corner = 17.0f + g.a + g.d;
@@ -137,7 +137,7 @@ void OrvaneADSR::mouseDown (const juce::MouseEvent& e)
         return;
 
     const Geometry g = currentGeometry();
-    const Hit hit = hitTest (g, std::round (e.mouseDownPosition.x));
+    const Hit hit = targetsAt (g, std::round (e.mouseDownPosition.x));
     horizontalTarget = hit.horizontal;
     verticalTarget = hit.sustain ? 1 : 0;
     lastX = std::round (e.mouseDownPosition.x);

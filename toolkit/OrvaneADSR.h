@@ -50,7 +50,7 @@ public:
         int horizontal = none;
         bool sustain = false;
     };
-    static Hit hitTest (const Geometry& geometry, float x);
+    static Hit targetsAt (const Geometry& geometry, float x);
 
     OrvaneADSR() = default;
     ~OrvaneADSR() override = default;

@@ -117,7 +117,7 @@ TEST (ADSR, HitTestTable)
     {
         SCOPED_TRACE (juce::String (row.a) + " at x " + juce::String (row.x));
         const OrvaneADSR::Geometry g (334, 146, row.a, row.d, 0.5f, row.r);
-        const auto hit = OrvaneADSR::hitTest (g, row.x);
+        const auto hit = OrvaneADSR::targetsAt (g, row.x);
         EXPECT_EQ (hit.horizontal, row.horizontal);
         EXPECT_EQ (hit.sustain, row.sustain);
 

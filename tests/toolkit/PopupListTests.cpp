@@ -20,13 +20,6 @@ using namespace widgettest;
 
 namespace
 {
-juce::Image solid (int w, int h, juce::Colour c)
-{
-    juce::Image image (juce::Image::ARGB, w, h, false);
-    image.clear (image.getBounds(), c);
-    return image;
-}
-
 std::string png (const juce::Image& image)
 {
     juce::MemoryOutputStream out;
@@ -39,24 +32,24 @@ std::string png (const juce::Image& image)
 // on and mouse-down images are noteW x noteH pixels.
 struct Art
 {
-    explicit Art (int noteW = 40, int noteH = 30, juce::Image box = solid (20, 16, juce::Colour (0xff112233)))
+    explicit Art (int noteW = 40, int noteH = 30, juce::Image box = solidImage (20, 16, juce::Colour (0xff112233)))
     {
         std::vector<std::pair<std::string, std::string>> entries;
 
         for (int i = 0; i < OrvanePopupList::numNotes; ++i)
         {
             entries.push_back ({ OrvanePopupList::noteImageName (i, "_off.png").toStdString(),
-                                 png (solid (2 * (30 + i), 20, juce::Colours::red)) });
+                                 png (solidImage (2 * (30 + i), 20, juce::Colours::red)) });
             entries.push_back ({ OrvanePopupList::noteImageName (i, "_on.png").toStdString(),
-                                 png (solid (noteW, noteH, juce::Colours::green)) });
+                                 png (solidImage (noteW, noteH, juce::Colours::green)) });
             entries.push_back ({ OrvanePopupList::noteImageName (i, "_mousedown.png").toStdString(),
-                                 png (solid (noteW, noteH, juce::Colours::blue)) });
+                                 png (solidImage (noteW, noteH, juce::Colours::blue)) });
         }
 
         if (box.isValid())
             entries.push_back ({ "scale9_notepopup_box.png", png (box) });
 
-        entries.push_back ({ "scale9_notepopup_arrow.png", png (solid (12, 20, juce::Colours::yellow)) });
+        entries.push_back ({ "scale9_notepopup_arrow.png", png (solidImage (12, 20, juce::Colours::yellow)) });
         bytes = archive_fixtures::makeArchive (entries);
         assets = std::make_unique<QVAssetManager> (bytes.data(), bytes.size());
     }
@@ -297,7 +290,7 @@ TEST (PopupList, BoxIsCutInHalvesAndTooSmallBoxesCountAsMissing)
 
         if (r.w > 0)
         {
-            box = solid (r.w, r.h, juce::Colour (0xff112233));
+            box = solidImage (r.w, r.h, juce::Colour (0xff112233));
             box.setPixelAt (r.w / 2, r.h / 2, juce::Colour (0xff445566));
         }
 
@@ -311,7 +304,7 @@ TEST (PopupList, BoxIsCutInHalvesAndTooSmallBoxesCountAsMissing)
 
 TEST (PopupList, PaintsTheBoxTheArrowAndIsLeftOutOfTheHostBackground)
 {
-    juce::Image box = solid (40, 40, juce::Colour (0xff112233));
+    juce::Image box = solidImage (40, 40, juce::Colour (0xff112233));
     box.setPixelAt (20, 20, juce::Colour (0xff445566));
     Art art (40, 30, box);
     Picker picker (art.assets.get());

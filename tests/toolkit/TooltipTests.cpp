@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "WidgetTestSupport.h"
+
 #include "toolkit/ContentComponent.h"
 #include "toolkit/QVAssetManager.h"
 #include "toolkit/QVTooltip.h"
 
+using widgettest::solidImage;
+
 namespace
 {
-juce::Image solid (int w, int h, juce::Colour c)
-{
-    juce::Image image (juce::Image::ARGB, w, h, false);
-    image.clear (image.getBounds(), c);
-    return image;
-}
-
 juce::Image paintTooltip (QVTooltip& tip)
 {
     juce::Image out (juce::Image::ARGB, juce::jmax (1, tip.getWidth()), juce::jmax (1, tip.getHeight()), true);
@@ -264,10 +261,10 @@ TEST (Tooltip, BubbleIsDrawnFromItsNinePiecesAndTheArrowUnderTheMiddle)
 {
     Host host;
     OrvaneTooltip tip;
-    juce::Image bubble = solid (30, 30, juce::Colour (0xff102030));
+    juce::Image bubble = solidImage (30, 30, juce::Colour (0xff102030));
     bubble.setPixelAt (15, 15, juce::Colour (0xff405060)); // the centre colour
     tip.setBubbleImage (bubble);
-    tip.setArrowImage (solid (20, 12, juce::Colour (0xffff0000)));
+    tip.setArrowImage (solidImage (20, 12, juce::Colour (0xffff0000)));
     tip.present (&host.target, 95, 15, QVPlacement::Top, 2.0f, {}, juce::Justification::centred);
 
     const auto image = paintTooltip (tip);
@@ -291,7 +288,7 @@ TEST (Tooltip, BubbleTooSmallOrMissingFallsBackToPlainBackground)
     {
         Host host;
         OrvaneTooltip tip;
-        tip.setBubbleImage (c.w > 0 && c.h > 0 ? solid (c.w, c.h, juce::Colours::red) : juce::Image());
+        tip.setBubbleImage (c.w > 0 && c.h > 0 ? solidImage (c.w, c.h, juce::Colours::red) : juce::Image());
         EXPECT_FALSE (tip.getBubble().hasPieces());
 
         tip.present (&host.target, 40, 15, QVPlacement::Top, 2.0f, {}, juce::Justification::centred);

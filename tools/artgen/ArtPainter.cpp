@@ -182,22 +182,18 @@ juce::Image ArtPainter::scale9Box (juce::Colour fill, juce::Colour border) const
     return c.image;
 }
 
-juce::Image ArtPainter::arrowDown (juce::Colour fill) const
+// A filled triangle of w x h points: pointing down with its base along the
+// top, or pointing left with its base along the right edge.
+juce::Image ArtPainter::arrow (float w, float h, bool pointsLeft, juce::Colour fill) const
 {
-    Canvas c (10.0f, 6.0f);
+    Canvas c (w, h);
     juce::Path p;
-    p.addTriangle (0.0f, 0.0f, 10.0f, 0.0f, 5.0f, 6.0f);
-    c.g.setColour (fill);
-    c.g.fillPath (p);
-    return c.image;
-}
 
-// A pointer from a popup to the button it opened from, at its left.
-juce::Image ArtPainter::arrowLeft (juce::Colour fill) const
-{
-    Canvas c (6.0f, 10.0f);
-    juce::Path p;
-    p.addTriangle (0.0f, 5.0f, 6.0f, 0.0f, 6.0f, 10.0f);
+    if (pointsLeft)
+        p.addTriangle (0.0f, h / 2, w, 0.0f, w, h);
+    else
+        p.addTriangle (0.0f, 0.0f, w, 0.0f, w / 2, h);
+
     c.g.setColour (fill);
     c.g.fillPath (p);
     return c.image;
@@ -398,9 +394,10 @@ std::vector<ArtPainter::Art> ArtPainter::paintAll() const
     // The value bubble and the note popup are light, so that their dark
     // grey text (the tooltip value, the note titles) reads on them.
     add ("scale9_tooltip_box.png", scale9Box (palette::light, palette::muted));
-    add ("scale9_tooltip_arrow.png", arrowDown (palette::muted.darker (0.3f)));
+    add ("scale9_tooltip_arrow.png", arrow (10.0f, 6.0f, false, palette::muted.darker (0.3f)));
     add ("scale9_notepopup_box.png", scale9Box (palette::light, palette::bubbleEdge));
-    add ("scale9_notepopup_arrow.png", arrowLeft (palette::accent));
+    // The popup's arrow points left, from the popup to its button.
+    add ("scale9_notepopup_arrow.png", arrow (6.0f, 10.0f, true, palette::accent));
 
     add ("xy_default.png", xyHandle (false, 14.0f));
     add ("xy_active.png", xyHandle (true, 14.0f));
