@@ -96,7 +96,9 @@ void OrvaneXYPad::mouseDrag (const juce::MouseEvent& e)
 
 void OrvaneXYPad::mouseUp (const juce::MouseEvent&)
 {
-    if (! isEnabled())
+    // A gesture that was started is always ended, even if the pad was
+    // disabled meanwhile, so the host never keeps a change open.
+    if (! active)
         return;
 
     active = false;

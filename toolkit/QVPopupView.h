@@ -70,7 +70,7 @@ public:
     void setBoxImage (const juce::Image& image);
 
     void setHost (juce::Component* newHost) noexcept { host = newHost; }
-    juce::Component* getHost() const noexcept { return host; }
+    juce::Component* getHost() const noexcept { return host.getComponent(); }
     QVPlateView& getPlate() noexcept { return plate; }
     QVBackground& getBackground() noexcept { return background; }
     bool hasBoxImage() const noexcept { return box.hasPieces(); }
@@ -85,7 +85,8 @@ protected:
     // Draws the rendered background stretched over the popup.
     void paintRenderedBackground (juce::Graphics& g);
 
-    juce::Component* host = nullptr;
+    // Not owned; forgotten if it is deleted first.
+    juce::Component::SafePointer<juce::Component> host;
     QVPlateView plate;
     QVBackground background;
     QVScale9 box;

@@ -379,3 +379,20 @@ TEST (PopupList, DefaultArchiveHasEveryImage)
     EXPECT_TRUE (picker.popup.getArrowImage().isValid());
 }
 #endif
+
+TEST (PopupList, HostDeletedFirstIsForgotten)
+{
+    auto host = std::make_unique<juce::Component>();
+    host->setBounds (0, 0, 200, 100);
+    OrvanePopupList popup;
+    popup.init (lfoLengthId, host.get(), nullptr, &missingArchive());
+    popup.btnClicked (nullptr);
+    ASSERT_TRUE (popup.isPresented());
+
+    host.reset();
+    EXPECT_EQ (popup.getHost(), nullptr);
+    EXPECT_FALSE (popup.isPresented());
+    popup.btnClicked (nullptr);
+    popup.resized();
+    EXPECT_FALSE (popup.isPresented());
+}

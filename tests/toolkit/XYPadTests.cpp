@@ -118,6 +118,21 @@ TEST (XYPad, DisabledPadReportsHoverButIgnoresPressDragAndRelease)
     EXPECT_FALSE (p.pad.isActive());
 }
 
+TEST (XYPad, GestureStartedBeforeDisablingIsStillEnded)
+{
+    juce::Component parent;
+    Pad p (100, 100, 0.5f);
+    parent.addAndMakeVisible (p.pad);
+
+    p.pad.mouseDown (mouseAt (p.pad, 50, 50));
+    parent.setEnabled (false);
+    p.pad.mouseDrag (mouseAt (p.pad, 60, 50));
+    p.pad.mouseUp (mouseAt (p.pad, 60, 50));
+
+    EXPECT_EQ (p.delegate.calls, (Calls { "start 1", "start 2", "end 1", "end 2" }));
+    EXPECT_FALSE (p.pad.isActive());
+}
+
 TEST (XYPad, SetValueForParamIdServesEachIdAndBothWhenEqual)
 {
     RecordingDelegate delegate;
