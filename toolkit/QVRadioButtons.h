@@ -21,8 +21,10 @@ public:
 //   0: index = round((n - 1) v),          v = i / (n - 1)
 //   1: index = min(round(n v), n - 1),    v = i / n
 //   2: index = trunc((n - 1) v),          v = i / (n - 1)
-// (rounding halves away from zero). Values are taken as 0..1 (NaN as 0),
-// indices as 0..n-1, and a group of one button always sends 0.
+// (rounding halves away from zero; any other mode maps as mode 0). Values
+// are taken as 0..1 (NaN as 0), indices as 0..n-1, and a group of one
+// button always sends 0. The buttons take clicks whatever the enabled
+// state: for a discrete widget the click itself decides.
 class QVRadioButtons : public QVParameterComponent, public QVRadioButtonDelegate, public QVBackgroundElement
 {
 public:
@@ -89,6 +91,7 @@ public:
 
     int getNumButtons() const noexcept { return count; }
     int getSelectedIndex() const noexcept;
+    // 0 <= i < capacity; slots from the count on are unused and hidden.
     Slot& getSlot (int i) noexcept { return slots[i]; }
 
     bool vertical = false;

@@ -28,18 +28,6 @@ public:
     }
 };
 
-juce::Image solid (int w, int h, juce::Colour c)
-{
-    juce::Image image (juce::Image::ARGB, w, h, false);
-    image.clear (image.getBounds(), c);
-    return image;
-}
-
-juce::Image snapshot (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
-
 // Colours from a snapshot come back through premultiplied pixels: compare
 // each channel within a step or two.
 void expectNear (juce::Colour actual, juce::Colour expected)
@@ -146,15 +134,15 @@ TEST (Button, DrawingTable)
         button.displayWidth = 20.0f;
         button.displayHeight = 10.0f;
         if (r.image)
-            button.normalImage = solid (40, 20, red);
+            button.normalImage = solidImage (40, 20, red);
         if (r.pressedImage)
-            button.pressedImage = solid (40, 20, blue);
+            button.pressedImage = solidImage (40, 20, blue);
         button.usePressedImage = r.usePressed;
         button.active = r.active;
         if (r.pressed)
             button.mouseDown (mouseAt (button, 5, 5));
 
-        const auto image = snapshot (button);
+        const auto image = snapshotOf (button);
         expectNear (image.getPixelAt (20, 10), r.centre); // the image is centred at display size ...
         expectNear (image.getPixelAt (11, 6), r.centre);
         expectNear (image.getPixelAt (5, 10), r.corner);  // ... and leaves the rest of the button
@@ -164,15 +152,15 @@ TEST (Button, DrawingTable)
 TEST (Button, MissingImageGivesTheNominalSizeAndAVisibleButton)
 {
     EXPECT_EQ (QVButton::displaySizeOf ({}), juce::Point<float> (34.0f, 20.0f));
-    EXPECT_EQ (QVButton::displaySizeOf (solid (68, 40, juce::Colours::red)), juce::Point<float> (34.0f, 20.0f));
-    EXPECT_EQ (QVButton::displaySizeOf (solid (120, 41, juce::Colours::red)), juce::Point<float> (60.0f, 20.5f));
+    EXPECT_EQ (QVButton::displaySizeOf (solidImage (68, 40, juce::Colours::red)), juce::Point<float> (34.0f, 20.0f));
+    EXPECT_EQ (QVButton::displaySizeOf (solidImage (120, 41, juce::Colours::red)), juce::Point<float> (60.0f, 20.5f));
 
     ParameterButton anchor;
     const auto size = QVButton::displaySizeOf (anchor.button.normalImage);
     anchor.setBounds (0, 0, (int) size.x, (int) size.y);
     EXPECT_EQ (anchor.button.getBounds(), anchor.getLocalBounds());
 
-    const auto image = snapshot (anchor);
+    const auto image = snapshotOf (anchor);
     EXPECT_GT (image.getPixelAt (3, 10).getAlpha(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "WidgetTestSupport.h"
 #include "toolkit/QVAssetManager.h"
 #include "toolkit/QVGraphics.h"
 #include "toolkit/QVMeters.h"
@@ -26,13 +27,6 @@ std::vector<int> range (int from, int to)
     return r;
 }
 
-juce::Image solid (juce::Colour c)
-{
-    juce::Image image (juce::Image::ARGB, 8, 8, false);
-    image.clear (image.getBounds(), c);
-    return image;
-}
-
 // The editor's meter: 30 LEDs of 4 points, bottom to top, 4 x 135.
 void configure (QVMeters& m)
 {
@@ -46,11 +40,6 @@ juce::Colour centreOfLed (const QVMeters& m, const juce::Image& snapshot, int i)
 {
     const auto centre = m.ledBounds (i).getCentre().toInt();
     return snapshot.getPixelAt (centre.x, centre.y);
-}
-
-juce::Image snapshot (QVMeters& m)
-{
-    return m.createComponentSnapshot (m.getLocalBounds(), true, 1.0f);
 }
 } // namespace
 
@@ -115,7 +104,7 @@ TEST (LevelMeter, FewerThanTwoLedsDrawNothing)
         m.level = 0.0f;
         EXPECT_TRUE (m.ledBounds (0).isEmpty());
 
-        const auto image = snapshot (m);
+        const auto image = widgettest::snapshotOf (m);
         for (int y = 0; y < image.getHeight(); y += 2)
             ASSERT_EQ (image.getPixelAt (2, y).getAlpha(), 0) << y;
     }
@@ -155,12 +144,12 @@ TEST (LevelMeter, DrawingTable)
         QVMeters m;
         configure (m);
         m.level = row.level;
-        if (row.green) m.greenImage = solid (imgG);
-        if (row.yellow) m.yellowImage = solid (imgY);
-        if (row.red) m.redImage = solid (imgR);
-        if (row.off) m.offImage = solid (imgO);
+        if (row.green) m.greenImage = widgettest::solidImage (8, 8, imgG);
+        if (row.yellow) m.yellowImage = widgettest::solidImage (8, 8, imgY);
+        if (row.red) m.redImage = widgettest::solidImage (8, 8, imgR);
+        if (row.off) m.offImage = widgettest::solidImage (8, 8, imgO);
 
-        const auto image = snapshot (m);
+        const auto image = widgettest::snapshotOf (m);
         EXPECT_EQ (centreOfLed (m, image, 0), row.led0);
         EXPECT_EQ (centreOfLed (m, image, 22), row.led22);
         EXPECT_EQ (centreOfLed (m, image, 27), row.led27);
@@ -170,7 +159,7 @@ TEST (LevelMeter, DrawingTable)
     QVMeters loud;
     configure (loud);
     loud.level = 10.0f;
-    EXPECT_EQ (centreOfLed (loud, snapshot (loud), 29), r);
+    EXPECT_EQ (centreOfLed (loud, widgettest::snapshotOf (loud), 29), r);
 }
 
 TEST (LevelMeter, StereoPairSitsTwoPixelsApartAroundTheMiddle)
@@ -217,7 +206,7 @@ TEST (LevelMeter, DefaultArtLightsWithItsLedImages)
     ASSERT_TRUE (m.greenImage.isValid() && m.yellowImage.isValid() && m.redImage.isValid() && m.offImage.isValid());
     m.level = 0.0f;
 
-    const auto image = snapshot (m);
+    const auto image = widgettest::snapshotOf (m);
     const auto lit = centreOfLed (m, image, 0);
     const auto unlit = centreOfLed (m, image, 29);
     EXPECT_EQ (lit.getAlpha(), 255);

@@ -14,13 +14,6 @@ namespace
 {
 const float notANumber = std::numeric_limits<float>::quiet_NaN();
 
-juce::Image solid (int w, int h, juce::Colour c)
-{
-    juce::Image image (juce::Image::ARGB, w, h, false);
-    image.clear (image.getBounds(), c);
-    return image;
-}
-
 // A group of n plain 20 x 10 buttons side by side.
 struct Group
 {
@@ -211,7 +204,7 @@ TEST (RadioButtons, GridLayoutFillsRowByRow)
         grid.horizontalSpacing = 2.0f;
         grid.verticalSpacing = 4.0f;
         for (int i = 0; i < 6; ++i)
-            grid.addButton (nullptr, solid (68, 40, juce::Colours::red), {}, {}, {}, QVPlacement::Top);
+            grid.addButton (nullptr, solidImage (68, 40, juce::Colours::red), {}, {}, {}, QVPlacement::Top);
         grid.setBounds (0, 0, 200, 200);
 
         EXPECT_EQ (grid.getSlot (0).button.getBounds(), juce::Rectangle<int> (0, 0, 34, 20));
@@ -222,8 +215,8 @@ TEST (RadioButtons, GridLayoutFillsRowByRow)
 
 TEST (RadioButtons, AddedButtonsCarryTheirImagesAndTitleBelow)
 {
-    const auto on = solid (60, 36, juce::Colours::red);
-    const auto off = solid (60, 36, juce::Colours::blue);
+    const auto on = solidImage (60, 36, juce::Colours::red);
+    const auto off = solidImage (60, 36, juce::Colours::blue);
     OrvaneRadioButtons grid;
     grid.addButton (nullptr, on, off, {}, "1/4", QVPlacement::Top);
     grid.addButton (nullptr, {}, {}, {}, "", QVPlacement::Top);
@@ -276,15 +269,15 @@ TEST (RadioButtons, DrawingTable)
         b.setBounds (0, 0, 40, 20);
         if (r.images)
         {
-            b.offImage = solid (8, 8, off);
-            b.onImage = solid (8, 8, on);
+            b.offImage = solidImage (8, 8, off);
+            b.onImage = solidImage (8, 8, on);
         }
         if (r.downImage)
-            b.mouseDownImage = solid (8, 8, down);
+            b.mouseDownImage = solidImage (8, 8, down);
         b.selected = r.selected;
         b.pressed = r.pressed;
 
-        const auto image = b.createComponentSnapshot (b.getLocalBounds(), true, 1.0f);
+        const auto image = snapshotOf (b);
         for (auto p : { juce::Point<int> (1, 1), juce::Point<int> (38, 18) }) // corners, clear of any text
         {
             const auto c = image.getPixelAt (p.x, p.y);
@@ -315,7 +308,7 @@ TEST (RadioButtons, WithoutAnyArchiveTheGroupHasSizeAndPaints)
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE (grid.getSlot (i).button.getBounds().isEmpty());
 
-    const auto image = grid.createComponentSnapshot (grid.getLocalBounds(), true, 1.0f);
+    const auto image = snapshotOf (grid);
     EXPECT_GT (image.getPixelAt (1, 1).getAlpha(), 0);
 }
 
@@ -346,7 +339,7 @@ TEST (RadioButtons, NoteButtonsFromTheDefaultArtDrawTheirStatesAndTitles)
     grid.setValue (0.5f);
     EXPECT_EQ (grid.getSelectedIndex(), 3);
 
-    const auto image = grid.createComponentSnapshot (grid.getLocalBounds(), true, 1.0f);
+    const auto image = snapshotOf (grid);
     const auto selected = grid.getSlot (3).button.getBounds().getCentre();
     const auto other = grid.getSlot (0).button.getBounds().getCentre();
     EXPECT_NE (image.getPixelAt (selected.x, selected.y + 8), image.getPixelAt (other.x, other.y + 8));

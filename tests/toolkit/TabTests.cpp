@@ -9,13 +9,6 @@ using namespace widgettest;
 
 namespace
 {
-juce::Image solid (int w, int h, juce::Colour c)
-{
-    juce::Image image (juce::Image::ARGB, w, h, false);
-    image.clear (image.getBounds(), c);
-    return image;
-}
-
 class Owner : public juce::Component
 {
 public:
@@ -35,8 +28,8 @@ struct Bar
         for (auto& page : pages)
         {
             content.addChildComponent (page);
-            tabs.addTab (&page, solid (120, 40, juce::Colours::grey), solid (120, 40, juce::Colours::red),
-                         solid (120, 40, juce::Colours::green));
+            tabs.addTab (&page, solidImage (120, 40, juce::Colours::grey), solidImage (120, 40, juce::Colours::red),
+                         solidImage (120, 40, juce::Colours::green));
         }
 
         // Placed as the editor places them: 5 points apart.
@@ -129,7 +122,7 @@ TEST (Tabs, WithoutAnyArchiveTabsHaveTheNominalSizeAndPaintTheirLabel)
     EXPECT_EQ (b->shownLabel(), "OSC");
 
     b->setBounds (0, 0, (int) tabs.getTab (0).width, (int) tabs.getTab (0).height);
-    const auto image = b->createComponentSnapshot (b->getLocalBounds(), true, 1.0f);
+    const auto image = snapshotOf (*b);
     EXPECT_GT (image.getPixelAt (2, 2).getAlpha(), 0x80);
 }
 
@@ -154,8 +147,8 @@ TEST (Tabs, DefaultArtShowsTheActiveTabDifferently)
     tabs.radioButtonClick (0);
     auto& first = *tabs.getTab (0).button;
     auto& second = *tabs.getTab (1).button;
-    const auto on = first.createComponentSnapshot (first.getLocalBounds(), true, 1.0f);
-    const auto off = second.createComponentSnapshot (second.getLocalBounds(), true, 1.0f);
+    const auto on = snapshotOf (first);
+    const auto off = snapshotOf (second);
     EXPECT_NE (on.getPixelAt (10, 10), off.getPixelAt (10, 10));
     EXPECT_EQ (on.getPixelAt (10, 10).getAlpha(), 255);
     EXPECT_EQ (off.getPixelAt (10, 10).getAlpha(), 255);

@@ -93,4 +93,18 @@ inline void pressDragRelease (juce::Component& c, juce::Point<float> from,
     }
     c.mouseUp (mouseAt (c, last.x, last.y, 1, extraModifiers));
 }
+
+// An image of w x h pixels filled with one colour, for art in tests.
+inline juce::Image solidImage (int w, int h, juce::Colour c)
+{
+    juce::Image image (juce::Image::ARGB, w, h, false);
+    image.clear (image.getBounds(), c);
+    return image;
+}
+
+// What c paints over its whole area, at its own size.
+inline juce::Image snapshotOf (juce::Component& c)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+}
 } // namespace widgettest
