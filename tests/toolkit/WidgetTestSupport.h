@@ -65,14 +65,6 @@ inline juce::MouseEvent mouseAt (juce::Component& c, float x, float y, int click
                              &c, &c, now, { x, y }, now, clicks, false);
 }
 
-// An image of w x h pixels in one colour.
-inline juce::Image solidImage (int w, int h, juce::Colour c)
-{
-    juce::Image image (juce::Image::ARGB, w, h, false);
-    image.clear (image.getBounds(), c);
-    return image;
-}
-
 inline juce::MouseWheelDetails wheel (float deltaY)
 {
     juce::MouseWheelDetails w {};
