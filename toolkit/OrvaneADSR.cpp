@@ -128,6 +128,9 @@ juce::Array<int> OrvaneADSR::gestureIds() const
     return ids;
 }
 
+void OrvaneADSR::mouseEnter (const juce::MouseEvent&) {}
+void OrvaneADSR::mouseExit (const juce::MouseEvent&) {}
+
 void OrvaneADSR::mouseDown (const juce::MouseEvent& e)
 {
     horizontalTarget = none;

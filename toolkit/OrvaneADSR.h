@@ -62,6 +62,10 @@ public:
     void setUp (int attackId, int decayId, int sustainId, int releaseId, QVParameterDelegate* delegate,
                 QVAssetManager* assets, juce::Colour curveColour);
 
+    // The envelope reports no hover: the pointer passing over it says
+    // nothing about which of its four parameters is meant.
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;

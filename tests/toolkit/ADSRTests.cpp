@@ -263,6 +263,20 @@ TEST (ADSR, RefreshRepaintsOnChangeAndNeverReports)
     for (const auto& c : e.delegate.calls)
         EXPECT_FALSE (c.startsWith ("changed")) << c;
     EXPECT_FLOAT_EQ (e.adsr.getValueForParamId (decayId), 0.3f);
+
+    // The editor's refresh of all parameter widgets reaches it; hovering
+    // reports nothing.
+    juce::Component root;
+    root.addAndMakeVisible (e.adsr);
+    e.delegate.values[attackId] = 0.9f;
+    e.adsr.refresh (false);
+    e.delegate.values[attackId] = 0.8f;
+    QVParameterComponent::RefreshAllParameters (&root);
+    EXPECT_FALSE (e.adsr.refresh (false));
+    e.delegate.calls.clear();
+    e.adsr.mouseEnter (mouseAt (e.adsr, 5, 5));
+    e.adsr.mouseExit (mouseAt (e.adsr, 5, 5));
+    EXPECT_TRUE (e.delegate.calls.empty());
 }
 
 TEST (ADSR, PaintsTheCurveAndLightsTheDraggedHandle)
