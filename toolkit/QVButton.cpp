@@ -3,6 +3,8 @@
 #include "toolkit/QVScale9.h"
 #include "toolkit/QVUnitValue.h"
 
+#include <cmath>
+
 juce::Point<float> QVShownSizeOf (const juce::Image& image, juce::Point<float> fallback)
 {
     if (! image.isValid())
@@ -75,7 +77,9 @@ void QVButton::drawGeneric (juce::Graphics& g)
 
 int ParameterButton::choiceIndexOf (float v)
 {
-    return juce::jmin ((int) ((float) numChoices * QVClampUnit (v)), numChoices - 1);
+    // The engine picks its note length as roundf(5 v); the button shows the
+    // same choice, so the screen never contradicts the sound.
+    return (int) std::round ((float) (numChoices - 1) * QVClampUnit (v));
 }
 
 ParameterButton::ParameterButton()

@@ -76,7 +76,9 @@ public:
 
     static constexpr int numChoices = 6;
 
-    // min(trunc(6 v), 5) for v limited to 0..1 (NaN as 0).
+    // round(5 v), halves away from zero, for v limited to 0..1 (NaN as 0):
+    // the choice the engine plays for a six-step parameter. Clicks that
+    // choose i send i / 5, which maps back to i.
     static int choiceIndexOf (float v);
 
     ParameterButton();

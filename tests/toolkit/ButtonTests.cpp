@@ -172,7 +172,8 @@ TEST (ParameterButton, ValueChoosesOneOfSixChoices)
         float value;
         int choice;
     };
-    const Row rows[] = { { 0.0f, 0 }, { 1.0f / 6.0f, 1 }, { 0.5f, 3 }, { 0.99f, 5 }, { 1.0f, 5 },
+    // Rounded as the engine rounds: 0.15 is 1 (0.75 rounds up), 0.85 is 4.
+    const Row rows[] = { { 0.0f, 0 }, { 1.0f / 6.0f, 1 }, { 0.15f, 1 }, { 0.5f, 3 }, { 0.85f, 4 }, { 0.99f, 5 }, { 1.0f, 5 },
                          { -0.5f, 0 }, { 2.0f, 5 }, { nan, 0 }, { std::numeric_limits<float>::infinity(), 5 } };
 
     for (const auto& r : rows)

@@ -185,13 +185,74 @@ juce::Image ArtPainter::scale9Box (juce::Colour fill, juce::Colour border) const
     return c.image;
 }
 
-juce::Image ArtPainter::arrowDown (juce::Colour fill) const
+// A filled triangle of w x h points: pointing down with its base along the
+// top, or pointing left with its base along the right edge.
+juce::Image ArtPainter::arrow (float w, float h, bool pointsLeft, juce::Colour fill) const
 {
-    Canvas c (10.0f, 6.0f);
+    Canvas c (w, h);
     juce::Path p;
-    p.addTriangle (0.0f, 0.0f, 10.0f, 0.0f, 5.0f, 6.0f);
+
+    if (pointsLeft)
+        p.addTriangle (0.0f, h / 2, w, 0.0f, w, h);
+    else
+        p.addTriangle (0.0f, 0.0f, w, 0.0f, w / 2, h);
+
     c.g.setColour (fill);
     c.g.fillPath (p);
+    return c.image;
+}
+
+// A 20 x 20 note-length button with the note drawn on it. note: 0 half,
+// 1 dotted quarter, 2 quarter, 3 dotted eighth, 4 eighth, 5 sixteenth;
+// state: 0 off, 1 on, 2 pressed.
+juce::Image ArtPainter::noteButton (int note, int state) const
+{
+    const float s = 20.0f;
+    Canvas c (s, s);
+    const juce::Rectangle<float> body (0.5f, 0.5f, s - 1.0f, s - 1.0f);
+    c.g.setColour (state == 1 ? palette::control : state == 2 ? palette::muted : palette::light);
+    c.g.fillRoundedRectangle (body, 3.0f);
+    c.g.setColour (state == 1 ? palette::controlDeep : palette::panelEdge);
+    c.g.drawRoundedRectangle (body, 3.0f, 1.0f);
+
+    const juce::Colour ink = state == 1 ? palette::light : palette::control;
+    const bool hollow = note == 0;
+    const bool dotted = note == 1 || note == 3;
+    const int flags = note == 5 ? 2 : (note == 3 || note == 4) ? 1 : 0;
+
+    // Head, tilted, with the stem rising from its right side.
+    const juce::Point<float> head (8.0f, 13.5f);
+    juce::Path headPath;
+    headPath.addEllipse (-2.7f, -1.9f, 5.4f, 3.8f);
+    headPath.applyTransform (juce::AffineTransform::rotation (-0.35f).translated (head));
+    c.g.setColour (ink);
+
+    if (hollow)
+        c.g.strokePath (headPath, juce::PathStrokeType (1.1f));
+    else
+        c.g.fillPath (headPath);
+
+    const float stemX = head.x + 2.45f;
+    c.g.fillRect (stemX - 0.55f, 4.0f, 1.1f, head.y - 4.5f);
+
+    for (int f = 0; f < flags; ++f)
+    {
+        const float y = 4.0f + 2.6f * (float) f;
+        juce::Path flag;
+        flag.startNewSubPath (stemX, y);
+        flag.cubicTo (stemX + 0.6f, y + 2.2f, stemX + 4.0f, y + 2.6f, stemX + 3.0f, y + 5.6f);
+        c.g.strokePath (flag, juce::PathStrokeType (1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+
+    if (dotted)
+        c.g.fillEllipse (stemX + 2.4f, head.y - 0.2f, 1.8f, 1.8f);
+
+    if (state == 1)
+    {
+        c.g.setColour (palette::accent);
+        c.g.fillRect (body.getX() + 3.0f, body.getBottom() - 2.0f, body.getWidth() - 6.0f, 1.2f);
+    }
+
     return c.image;
 }
 
@@ -336,26 +397,30 @@ std::vector<ArtPainter::Art> ArtPainter::paintAll() const
     add ("led_off.png", led (palette::muted.withAlpha (0.55f)));
 
     add ("scale9_panel.png", scale9Box (palette::panel, palette::panelEdge));
-    add ("scale9_tooltip_box.png", scale9Box (palette::bubble, palette::bubbleEdge));
-    add ("scale9_tooltip_arrow.png", arrowDown (palette::bubble));
-    add ("scale9_notepopup_box.png", scale9Box (palette::bubble, palette::bubbleEdge));
-    add ("scale9_notepopup_arrow.png", arrowDown (palette::bubble));
+    // The value bubble and the note popup are light, so that their dark
+    // grey text (the tooltip value, the note titles) reads on them.
+    add ("scale9_tooltip_box.png", scale9Box (palette::light, palette::muted));
+    add ("scale9_tooltip_arrow.png", arrow (10.0f, 6.0f, false, palette::muted.darker (0.3f)));
+    add ("scale9_notepopup_box.png", scale9Box (palette::light, palette::bubbleEdge));
+    // The popup's arrow points left, from the popup to its button.
+    add ("scale9_notepopup_arrow.png", arrow (6.0f, 10.0f, true, palette::accent));
 
     add ("xy_default.png", xyHandle (false, 14.0f));
     add ("xy_active.png", xyHandle (true, 14.0f));
     add ("adsr_handle_default.png", xyHandle (false, 10.0f));
     add ("adsr_handle_active.png", xyHandle (true, 10.0f));
 
-    // Note-length picker buttons.
+    // Note-length picker buttons: the note itself; the picker writes the
+    // value ("1/8.") under each. Small enough that the popup, which opens
+    // 23 points right of the anchor button's left edge, leaves it visible.
     const char* noteStems[] = { "1-2", "1-4d", "1-4", "1-8d", "1-8", "1-16" };
-    const char* noteLabels[] = { "1/2", "1/4.", "1/4", "1/8.", "1/8", "1/16" };
 
     for (int i = 0; i < 6; ++i)
     {
         const juce::String stem = juce::String ("radio_notepicker_") + noteStems[i];
-        add (stem + "_off.png", labelButton (34.0f, 20.0f, noteLabels[i], 0, 11.0f));
-        add (stem + "_on.png", labelButton (34.0f, 20.0f, noteLabels[i], 1, 11.0f));
-        add (stem + "_mousedown.png", labelButton (34.0f, 20.0f, noteLabels[i], 2, 11.0f));
+        add (stem + "_off.png", noteButton (i, 0));
+        add (stem + "_on.png", noteButton (i, 1));
+        add (stem + "_mousedown.png", noteButton (i, 2));
     }
 
     const char* sides[] = { "left", "right" };

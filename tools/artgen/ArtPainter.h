@@ -29,7 +29,8 @@ private:
     juce::Image checkbox (int state) const;
     juce::Image led (juce::Colour colour) const;
     juce::Image scale9Box (juce::Colour fill, juce::Colour border) const;
-    juce::Image arrowDown (juce::Colour fill) const;
+    juce::Image arrow (float width, float height, bool pointsLeft, juce::Colour fill) const;
+    juce::Image noteButton (int note, int state) const;
     juce::Image xyHandle (bool active, float size) const;
     juce::Image labelButton (float width, float height, const juce::String& text, int state, float fontHeight) const;
     juce::Image chevron (bool left, int state) const;

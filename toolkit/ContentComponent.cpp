@@ -1,0 +1,6 @@
+#include "toolkit/ContentComponent.h"
+
+void ContentComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (backgroundColour);
+}
