@@ -169,7 +169,7 @@ void OrvaneADSR::mouseDrag (const juce::MouseEvent& e)
     float dx = ((float) e.x - lastX) / g.segment;
     float dy = ((float) e.y - lastY) / g.areaHeight;
 
-    if (e.mods.isAltDown())
+    if (isFineAdjust (e.mods))
     {
         dx *= 0.1f;
         dy *= 0.1f;

@@ -73,7 +73,7 @@ void OrvaneXYPad::mouseDrag (const juce::MouseEvent& e)
     float dx = (float) (e.x - lastX);
     float dy = (float) (e.y - lastY);
 
-    if (e.mods.isAltDown())
+    if (isFineAdjust (e.mods))
     {
         dx *= 0.1f;
         dy *= 0.1f;

@@ -183,11 +183,14 @@ TEST (ADSR, ReleaseDragRightShortensAndClamps)
     e.adsr.mouseUp (mouseAt (e.adsr, 359, 50));
 }
 
-TEST (ADSR, AltDragMovesATenth)
+TEST (ADSR, AltOrShiftDragMovesATenth)
 {
-    Envelope e (0.5f, 0.5f, 0.5f, 0.5f);
-    pressDragRelease (e.adsr, { 70, 50 }, { { 79, 50 } }, juce::ModifierKeys::altModifier);
-    EXPECT_NEAR (e.delegate.values[attackId], 0.51f, 1e-6f);
+    for (int modifier : { juce::ModifierKeys::altModifier, juce::ModifierKeys::shiftModifier })
+    {
+        Envelope e (0.5f, 0.5f, 0.5f, 0.5f);
+        pressDragRelease (e.adsr, { 70, 50 }, { { 79, 50 } }, modifier);
+        EXPECT_NEAR (e.delegate.values[attackId], 0.51f, 1e-6f) << modifier;
+    }
 }
 
 TEST (ADSR, TooSmallToHaveASegmentOrHeightIgnoresThatAxis)

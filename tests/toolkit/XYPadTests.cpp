@@ -85,12 +85,15 @@ TEST (XYPad, ClampsAtZeroAndMovesRightAndDown)
     EXPECT_FLOAT_EQ (q.pad.getYValue(), 0.4f);
 }
 
-TEST (XYPad, AltDragMovesATenth)
+TEST (XYPad, AltOrShiftDragMovesATenth)
 {
-    Pad p (200, 100, 0.5f);
-    pressDragRelease (p.pad, { 100, 50 }, { { 110, 50 } }, juce::ModifierKeys::altModifier);
-    EXPECT_FLOAT_EQ (p.pad.getXValue(), 0.505f);
-    EXPECT_FLOAT_EQ (p.pad.getYValue(), 0.5f);
+    for (int modifier : { juce::ModifierKeys::altModifier, juce::ModifierKeys::shiftModifier })
+    {
+        Pad p (200, 100, 0.5f);
+        pressDragRelease (p.pad, { 100, 50 }, { { 110, 50 } }, modifier);
+        EXPECT_FLOAT_EQ (p.pad.getXValue(), 0.505f) << modifier;
+        EXPECT_FLOAT_EQ (p.pad.getYValue(), 0.5f) << modifier;
+    }
 }
 
 TEST (XYPad, ActiveOnlyBetweenPressAndRelease)
