@@ -11,7 +11,8 @@
 namespace ParameterMapping
 {
 // The real value of parameter id at a normalised value: the linear mapping
-// (max - min) x n + min that every parameter of this product uses.
+// (max - min) x n + min that every parameter of this product uses. id is
+// 0 to kNumParameters - 1.
 inline float realValue(int id, float normalised)
 {
     return (ParameterMaxValues[id] - ParameterMinValues[id]) * normalised + ParameterMinValues[id];
