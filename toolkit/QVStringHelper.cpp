@@ -87,3 +87,8 @@ juce::String QVStringHelper::GetTimeStringFromSeconds (float seconds)
 
     return fixed (seconds, 2) + " s";
 }
+
+juce::String QVStringHelper::GetFixedString (double value, int decimals)
+{
+    return fixed (value, decimals);
+}

@@ -13,4 +13,7 @@ public:
     static juce::String getHzString (float hertz, int decimals);
     // 0.05 -> "50.0 ms", 0.5 -> "500 ms", 1 -> "1.000 s", 10 -> "10.00 s".
     static juce::String GetTimeStringFromSeconds (float seconds);
+    // value with exactly `decimals` digits after the point (0 to 30),
+    // correctly rounded: 6.0206, 2 -> "6.02"; -99.96, 1 -> "-100.0".
+    static juce::String GetFixedString (double value, int decimals);
 };

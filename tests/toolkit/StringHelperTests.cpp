@@ -64,9 +64,11 @@ TEST (StringHelper, DecimalPointIgnoresTheGlobalLocale)
     const juce::String hz = QVStringHelper::getHzString (1234.5f, 1);
     const juce::String time = QVStringHelper::GetTimeStringFromSeconds (125.0f);
     const juce::String percent = QVStringHelper::GetPercentFromFactor (0.05f, false);
+    const juce::String fixed = QVStringHelper::GetFixedString (-99.96, 1);
     std::locale::global (previous);
 
     EXPECT_EQ (hz, "1.2 kHz");
     EXPECT_EQ (time, "125.00 s");
     EXPECT_EQ (percent, "5.0%");
+    EXPECT_EQ (fixed, "-100.0");
 }
