@@ -1,0 +1,40 @@
+#pragma once
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// An image button of the preset browser. A click completes only when the
+// button is released inside it; a disabled button ignores the mouse and shows
+// its disabled image. Without a normal image it shows its label as text.
+class PMSimpleButton : public juce::Component
+{
+public:
+    class Delegate
+    {
+    public:
+        virtual ~Delegate() = default;
+        virtual void buttonClick(PMSimpleButton* button) = 0;
+    };
+
+    PMSimpleButton() = default;
+
+    // The three state images and the size in points at which they are drawn
+    // (centred horizontally at the top; 0 x 0 fills the button).
+    void setImages(const juce::Image& normal, const juce::Image& pressedImg, const juce::Image& disabled,
+                   float width, float height);
+
+    void setButtonEnabled(bool shouldBeEnabled);
+    bool isButtonEnabled() const { return enabled; }
+    bool isPressed() const { return pressed; }
+
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void paint(juce::Graphics& g) override;
+
+    juce::String label;
+    Delegate* delegate = nullptr;
+
+private:
+    juce::Image normalImage, pressedImage, disabledImage;
+    float imageWidth = 0.0f, imageHeight = 0.0f;
+    bool enabled = true;
+    bool pressed = false;
+};
