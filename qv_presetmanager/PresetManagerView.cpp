@@ -193,15 +193,28 @@ void PresetManagerView::paint(juce::Graphics& g)
         if (image.isValid() && iw > 0.0f && ih > 0.0f)
             g.drawImage(image, { x, y, iw, ih });
     };
-    draw(frameTopLeft, 0, 0, 16, 16);
-    draw(frameTop, 16, 0, w - 32, 16);
-    draw(frameTopRight, w - 16, 0, 16, 16);
-    draw(frameRight, w - 16, 16, 16, h - 32);
-    draw(frameBottomRight, w - 16, h - 16, 16, 16);
-    draw(frameBottom, 16, h - 16, w - 32, 16);
-    draw(frameBottomLeft, 0, h - 16, 16, 16);
-    draw(frameLeft, 0, 16, 16, h - 32);
-    draw(frameCentre, 16, 16, w - 32, h - 32);
+    // The nine-piece frame. The stretched pieces are flat along their
+    // stretch: sampled without smoothing, they meet without visible seams.
+    struct Piece
+    {
+        const juce::Image& image;
+        float x, y, width, height;
+        bool stretched;
+    };
+    const Piece frame[] = {
+        { frameTopLeft, 0, 0, 16, 16, false },          { frameTop, 16, 0, w - 32, 16, true },
+        { frameTopRight, w - 16, 0, 16, 16, false },    { frameRight, w - 16, 16, 16, h - 32, true },
+        { frameBottomRight, w - 16, h - 16, 16, 16, false }, { frameBottom, 16, h - 16, w - 32, 16, true },
+        { frameBottomLeft, 0, h - 16, 16, 16, false },  { frameLeft, 0, 16, 16, h - 32, true },
+        { frameCentre, 16, 16, w - 32, h - 32, true },
+    };
+    for (const auto& piece : frame)
+    {
+        g.setImageResamplingQuality(piece.stretched ? juce::Graphics::lowResamplingQuality
+                                                    : juce::Graphics::mediumResamplingQuality);
+        draw(piece.image, piece.x, piece.y, piece.width, piece.height);
+    }
+    g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
 
     // The header behind the button bar: rounded at the top only.
     const float headerWidth = w - 24.0f;
