@@ -32,8 +32,7 @@ void PMList::Item::mouseUp(const juce::MouseEvent& e)
     if (!pressed)
         return;
     pressed = false;
-    const auto p = e.getEventRelativeTo(this).position;
-    const bool inside = p.x >= 0.0f && p.y >= 0.0f && p.x < (float) getWidth() && p.y < (float) getHeight();
+    const bool inside = pmIsInside(*this, e);
     // A press that ended after the list was dragged or scrolled is no click.
     if (inside && !selected && std::abs(listY() - pressListY) < 2 && delegate != nullptr)
         delegate->listItemSelected(itemId);

@@ -1,18 +1,15 @@
 #include "qv_presetmanager/PMModalDialogue.h"
-#include "qv_presetmanager/PMResources.h"
 
 PMModalDialogue::PMModalDialogue()
 {
-    deleteButton.setImages(PMResources::getImage("temp1"), PMResources::getImage("temp32"),
-                           PMResources::getImage("temp1"), 48.0f, 24.0f);
-    deleteButton.label = "Delete";
-    cancelButton.setImages(PMResources::getImage("temp14"), PMResources::getImage("temp6"),
-                           PMResources::getImage("temp14"), 48.0f, 24.0f);
-    cancelButton.label = "Cancel";
-    for (auto* b : { &deleteButton, &cancelButton })
+    const std::pair<PMSimpleButton*, PMButtonArt> buttons[] = {
+        { &deleteButton, { "Delete", "temp1", "temp32", "temp1", 48.0f } },
+        { &cancelButton, { "Cancel", "temp14", "temp6", "temp14", 48.0f } },
+    };
+    for (const auto& [button, art] : buttons)
     {
-        b->delegate = this;
-        addAndMakeVisible(b);
+        button->setArt(art, this);
+        addAndMakeVisible(button);
     }
     for (auto* l : { &titleLabel, &messageLabel })
     {

@@ -1,30 +1,17 @@
 #include "qv_presetmanager/PMPanel.h"
-#include "qv_presetmanager/PMResources.h"
 
 PMPanel::PMPanel()
 {
-    struct Row
-    {
-        PMSimpleButton& button;
-        const char* label;
-        const char* normal;
-        const char* pressed;
-        const char* disabled;
-        float width;
+    const std::pair<PMSimpleButton*, PMButtonArt> buttons[] = {
+        { &saveAsButton, { "Save as", "temp10", "temp3", "temp10", 72.0f } },
+        { &saveButton, { "Save", "temp34", "temp18", "temp5", 53.0f } },
+        { &loadButton, { "Load", "temp2", "temp11", "temp2", 60.0f } },
+        { &exportButton, { "Export", "temp7", "temp17", "temp7", 68.0f } },
     };
-    const Row rows[] = {
-        { saveAsButton, "Save as", "temp10", "temp3", "temp10", 72.0f },
-        { saveButton, "Save", "temp34", "temp18", "temp5", 53.0f },
-        { loadButton, "Load", "temp2", "temp11", "temp2", 60.0f },
-        { exportButton, "Export", "temp7", "temp17", "temp7", 68.0f },
-    };
-    for (const auto& r : rows)
+    for (const auto& [button, art] : buttons)
     {
-        r.button.setImages(PMResources::getImage(r.normal), PMResources::getImage(r.pressed),
-                           PMResources::getImage(r.disabled), r.width, 24.0f);
-        r.button.label = r.label;
-        r.button.delegate = this;
-        addAndMakeVisible(r.button);
+        button->setArt(art, this);
+        addAndMakeVisible(button);
     }
 }
 

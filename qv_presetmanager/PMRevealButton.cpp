@@ -38,8 +38,7 @@ void PMRevealButton::mouseUp(const juce::MouseEvent& e)
         return;
     pressed = false;
     repaint();
-    const auto p = e.getEventRelativeTo(this).position;
-    if (p.x >= 0.0f && p.y >= 0.0f && p.x < (float) getWidth() && p.y < (float) getHeight() && delegate != nullptr)
+    if (pmIsInside(*this, e) && delegate != nullptr)
         delegate->revealButtonClicked();
 }
 

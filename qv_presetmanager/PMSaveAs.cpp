@@ -5,27 +5,15 @@ PMSaveAs::PMSaveAs()
 {
     caption = PMResources::getImage("temp9");
 
-    struct Row
-    {
-        PMSimpleButton& button;
-        const char* label;
-        const char* normal;
-        const char* pressed;
-        const char* disabled;
-        float width;
+    const std::pair<PMSimpleButton*, PMButtonArt> buttons[] = {
+        { &cancelButton, { "Cancel", "temp14", "temp6", "temp14", 48.0f } },
+        { &saveButton, { "Save", "temp31", "temp29", "temp16", 56.0f } },
+        { &overwriteButton, { "Overwrite", "temp33", "temp30", "temp33", 56.0f } },
     };
-    const Row rows[] = {
-        { cancelButton, "Cancel", "temp14", "temp6", "temp14", 48.0f },
-        { saveButton, "Save", "temp31", "temp29", "temp16", 56.0f },
-        { overwriteButton, "Overwrite", "temp33", "temp30", "temp33", 56.0f },
-    };
-    for (const auto& r : rows)
+    for (const auto& [button, art] : buttons)
     {
-        r.button.setImages(PMResources::getImage(r.normal), PMResources::getImage(r.pressed),
-                           PMResources::getImage(r.disabled), r.width, 24.0f);
-        r.button.label = r.label;
-        r.button.delegate = this;
-        addChildComponent(r.button);
+        button->setArt(art, this);
+        addChildComponent(button);
     }
     cancelButton.setVisible(true);
     saveButton.setVisible(true);

@@ -1,4 +1,5 @@
 #include "qv_presetmanager/PMSimpleButton.h"
+#include "qv_presetmanager/PMResources.h"
 
 void PMSimpleButton::setImages(const juce::Image& normal, const juce::Image& pressedImg,
                                const juce::Image& disabled, float width, float height)
@@ -9,6 +10,14 @@ void PMSimpleButton::setImages(const juce::Image& normal, const juce::Image& pre
     imageWidth = width;
     imageHeight = height;
     repaint();
+}
+
+void PMSimpleButton::setArt(const PMButtonArt& art, Delegate* delegate_)
+{
+    label = art.label;
+    setImages(PMResources::getImage(art.normal), PMResources::getImage(art.pressed),
+              PMResources::getImage(art.disabled), art.width, 24.0f);
+    delegate = delegate_;
 }
 
 void PMSimpleButton::setButtonEnabled(bool shouldBeEnabled)
@@ -35,8 +44,7 @@ void PMSimpleButton::mouseUp(const juce::MouseEvent& e)
         return;
     pressed = false;
     repaint();
-    const auto p = e.getEventRelativeTo(this).position;
-    if (p.x >= 0.0f && p.y >= 0.0f && p.x < (float) getWidth() && p.y < (float) getHeight() && delegate != nullptr)
+    if (pmIsInside(*this, e) && delegate != nullptr)
         delegate->buttonClick(this);
 }
 

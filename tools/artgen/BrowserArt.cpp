@@ -1,4 +1,5 @@
 #include "BrowserArt.h"
+#include "ArtCanvas.h"
 
 namespace
 {
@@ -18,19 +19,7 @@ const juce::Colour disabledText (0xff7a7a7a);
 constexpr float buttonHeight = 24.0f;
 constexpr float framePoints = 16.0f; // one frame piece; the frame is 3 x 3 pieces
 
-// An image of twice the given point size and a Graphics that draws in points.
-struct Canvas
-{
-    Canvas (float width, float height)
-        : image (juce::Image::ARGB, juce::roundToInt (2.0f * width), juce::roundToInt (2.0f * height), true),
-          g (image)
-    {
-        g.addTransform (juce::AffineTransform::scale (2.0f));
-    }
-
-    juce::Image image;
-    juce::Graphics g;
-};
+using Canvas = ArtCanvas;
 
 using State = BrowserArt::State;
 using Icon = BrowserArt::Icon;
