@@ -194,7 +194,9 @@ void PresetManagerView::paint(juce::Graphics& g)
             g.drawImage(image, { x, y, iw, ih });
     };
     // The nine-piece frame. The stretched pieces are flat along their
-    // stretch: sampled without smoothing, they meet without visible seams.
+    // stretch and are sampled without smoothing; each reaches 1 point under
+    // its neighbours, so that at display scales where a join falls inside a
+    // pixel no line of the editor shows through.
     struct Piece
     {
         const juce::Image& image;
@@ -202,11 +204,11 @@ void PresetManagerView::paint(juce::Graphics& g)
         bool stretched;
     };
     const Piece frame[] = {
-        { frameTopLeft, 0, 0, 16, 16, false },          { frameTop, 16, 0, w - 32, 16, true },
-        { frameTopRight, w - 16, 0, 16, 16, false },    { frameRight, w - 16, 16, 16, h - 32, true },
-        { frameBottomRight, w - 16, h - 16, 16, 16, false }, { frameBottom, 16, h - 16, w - 32, 16, true },
-        { frameBottomLeft, 0, h - 16, 16, 16, false },  { frameLeft, 0, 16, 16, h - 32, true },
-        { frameCentre, 16, 16, w - 32, h - 32, true },
+        { frameTopLeft, 0, 0, 16, 16, false },          { frameTop, 15, 0, w - 30, 16, true },
+        { frameTopRight, w - 16, 0, 16, 16, false },    { frameRight, w - 16, 15, 16, h - 30, true },
+        { frameBottomRight, w - 16, h - 16, 16, 16, false }, { frameBottom, 15, h - 16, w - 30, 16, true },
+        { frameBottomLeft, 0, h - 16, 16, 16, false },  { frameLeft, 0, 15, 16, h - 30, true },
+        { frameCentre, 15, 15, w - 30, h - 30, true },
     };
     for (const auto& piece : frame)
     {
