@@ -350,7 +350,10 @@ void PresetManagerView::panelSaveAsClicked()
     saveAsDialog.open(target, model->selectedPreset.title, delegate->getStateForSave());
     addAndMakeVisible(saveAsDialog);
     if (saveAsDialog.isShowing())
+    {
         saveAsDialog.textInput.grabKeyboardFocus();
+        saveAsDialog.textInput.selectAll();
+    }
 }
 
 void PresetManagerView::panelSaveClicked()
