@@ -1,7 +1,7 @@
 #include "qv_presetmanager/PMSaveAs.h"
 #include "qv_presetmanager/PMResources.h"
 
-PMSaveAs::PMSaveAs()
+PMSaveAs::PMSaveAs() : messageFont(PMResources::regularFont(12.0f))
 {
     caption = PMResources::getImage("temp9");
 
@@ -115,7 +115,7 @@ void PMSaveAs::paint(juce::Graphics& g)
     if (message.isNotEmpty())
     {
         g.setColour(juce::Colour(0xFFE8A09A));
-        g.setFont(PMResources::regularFont(12.0f));
+        g.setFont(messageFont);
         g.drawText(message, juce::Rectangle<float>(x0, y0 + 24.0f + 5.0f, 200.0f - 56.0f - 48.0f - 12.0f, 24.0f),
                    juce::Justification::centredLeft, true);
     }

@@ -58,4 +58,5 @@ private:
     std::unique_ptr<juce::MemoryBlock> state;
     int category = -1;
     juce::String message;
+    juce::Font messageFont;
 };
