@@ -315,3 +315,21 @@ TEST_F(PresetView, SaveChecksTheSelectionAgainstTheListAtClickTime)
     EXPECT_EQ(readFile(roots.userPresets().getChildFile("Other.tamropreset")), makePresetFile(makeChunk(8)));
     EXPECT_EQ(presetRows(), juce::StringArray({ "Other" })) << "the shown list is refreshed";
 }
+
+TEST_F(PresetView, ARefreshKeepsTheListScrolledAndANewCategoryStartsAtTheTop)
+{
+    for (int i = 0; i < 20; ++i)
+        writePreset(roots.userPresets().getChildFile("Many " + juce::String(i).paddedLeft('0', 2) + ".tamropreset"), 50);
+    open(user, 0);
+    auto& scroller = view().presetScroller;
+    EXPECT_EQ(view().presetList.getHeight(), 21 * PMList::rowHeight);
+    scroller.setViewPosition(0, 100);
+    ASSERT_EQ(scroller.getViewPositionY(), 100);
+
+    controller->presetWasChangedByHost();
+    EXPECT_EQ(scroller.getViewPositionY(), 100);
+    EXPECT_EQ(view().presetList.getNumItems(), 21);
+
+    click(*view().categoryList.getItem(leads));
+    EXPECT_EQ(scroller.getViewPositionY(), 0);
+}
