@@ -90,6 +90,11 @@ public:
     // cleared. True when a preset was found.
     bool selectPresetByTitle(const juce::String& categoryTitle, const juce::String& presetTitle);
 
+    // Writes the whole block to target through a hidden temporary file in the
+    // same folder that is renamed over target only once it is complete; on
+    // any failure target is left as it was and the result is false.
+    bool writeFileReplacing(const juce::File& target, const juce::MemoryBlock& data);
+
     const QVFilemanager& getFileManager() const { return fileManager; }
     juce::File getUserPresetsFolder() const;
     juce::File getCategoryFolder(int index) const;
@@ -106,7 +111,6 @@ protected:
     virtual bool writeStream(juce::OutputStream& out, const juce::MemoryBlock& data);
 
 private:
-    bool writeFileReplacing(const juce::File& target, const juce::MemoryBlock& data);
     juce::File getUserPresetFile(const juce::String& title) const;
 
     juce::String postFix;

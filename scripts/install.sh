@@ -6,7 +6,9 @@
 # - The plug-in <build-dir>/Tamro_artefacts/Release/VST/Tamro.so goes to
 #   ~/.vst/Tamro.so (the per-user VST folder hosts search).
 # - The editor's asset archive <build-dir>/assets/Assets.qva goes to
-#   /opt/Quorvanda/Tamro/appdata/Assets.qva.
+#   /opt/Quorvanda/Tamro/appdata/Assets.qva, with the licence of the Overpass
+#   fonts it holds (data/fonts/OFL.txt, fetched by scripts/setup.sh) beside it
+#   as appdata/OFL.txt.
 # - The factory presets <build-dir>/presets/Factory Presets go to the
 #   machine-wide folder /opt/Quorvanda/Tamro/Factory Presets, replacing the
 #   factory presets installed before. That part needs root: run the script
@@ -30,6 +32,7 @@ BUILD_DIR="$1"
 PLUGIN="$BUILD_DIR/Tamro_artefacts/Release/VST/Tamro.so"
 PRESETS="$BUILD_DIR/presets/Factory Presets"
 ASSETS="$BUILD_DIR/assets/Assets.qva"
+FONT_LICENCE="$(cd "$(dirname "$0")/.." && pwd)/data/fonts/OFL.txt"
 
 # Under sudo, the plug-in belongs in the invoking user's home, not root's.
 if [ -n "${SUDO_USER:-}" ] && [ "$(id -u)" -eq 0 ]; then
@@ -45,6 +48,7 @@ SHARED_DIR="${TAMRO_SHARED_DIR:-/opt/Quorvanda/Tamro}"
 [ -f "$PLUGIN" ] || { echo "install: $PLUGIN is missing; build first" >&2; exit 1; }
 [ -d "$PRESETS" ] || { echo "install: $PRESETS is missing; build first" >&2; exit 1; }
 [ -f "$ASSETS" ] || { echo "install: $ASSETS is missing; build first" >&2; exit 1; }
+[ -f "$FONT_LICENCE" ] || { echo "install: $FONT_LICENCE is missing; run scripts/setup.sh" >&2; exit 1; }
 
 # The plug-in: copied beside the old one, then renamed over it, so a host
 # scanning the folder never sees half a file.
@@ -84,3 +88,5 @@ echo "install: $count factory presets -> $TARGET"
 "${as_root[@]}" install -m 0644 "$ASSETS" "$SHARED_DIR/appdata/.Assets.qva.new"
 "${as_root[@]}" mv -f "$SHARED_DIR/appdata/.Assets.qva.new" "$SHARED_DIR/appdata/Assets.qva"
 echo "install: asset archive -> $SHARED_DIR/appdata/Assets.qva"
+"${as_root[@]}" install -m 0644 "$FONT_LICENCE" "$SHARED_DIR/appdata/OFL.txt"
+echo "install: font licence -> $SHARED_DIR/appdata/OFL.txt"

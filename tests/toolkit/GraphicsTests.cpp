@@ -98,12 +98,17 @@ TEST (Graphics, DefaultArchiveHoldsTheFontsAndDoubleSizeImages)
     QVAssetManager m (juce::File (TAMRO_DEFAULT_ARCHIVE));
     ASSERT_GT (m.getNumEntries(), 0) << TAMRO_DEFAULT_ARCHIVE;
 
-    const std::pair<const char*, const char*> fonts[] = { { "fonts/overpass-regular.ttf", "DejaVu Sans" },
-                                                          { "fonts/overpass-semibold.ttf", "DejaVu Sans" },
-                                                          { "fonts/overpass-mono-semibold.ttf", "DejaVu Sans Mono" } };
+    struct FontCase { const char* entry; const char* family; const char* style; };
+    const FontCase fonts[] = { { "fonts/overpass-regular.ttf", "Overpass", "Regular" },
+                               { "fonts/overpass-semibold.ttf", "Overpass", "SemiBold" },
+                               { "fonts/overpass-mono-semibold.ttf", "Overpass Mono", "SemiBold" } };
 
-    for (const auto& [entry, family] : fonts)
-        EXPECT_EQ (QVGraphics::GetFont (m, entry).getTypefaceName(), family) << entry;
+    for (const auto& f : fonts)
+    {
+        const juce::Font font = QVGraphics::GetFont (m, f.entry);
+        EXPECT_EQ (font.getTypefaceName(), f.family) << f.entry;
+        EXPECT_EQ (font.getTypefacePtr()->getStyle(), f.style) << f.entry;
+    }
 
     struct ImageCase { const char* name; int width, height; };
     const ImageCase images[] = { { "scale9_panel.png", 60, 60 },         { "scale9_tooltip_box.png", 60, 60 },

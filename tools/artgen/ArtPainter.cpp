@@ -1,4 +1,5 @@
 #include "ArtPainter.h"
+#include "ArtCanvas.h"
 
 namespace
 {
@@ -22,20 +23,7 @@ constexpr float pi = juce::MathConstants<float>::pi;
 constexpr float arcStart = -0.75f * pi; // knob travel: -135 to +135 degrees
 constexpr float arcEnd = 0.75f * pi;
 
-// A cleared image of twice the given point size and a Graphics that draws
-// in points.
-struct Canvas
-{
-    Canvas (float width, float height)
-        : image (juce::Image::ARGB, juce::roundToInt (2.0f * width), juce::roundToInt (2.0f * height), true),
-          g (image)
-    {
-        g.addTransform (juce::AffineTransform::scale (2.0f));
-    }
-
-    juce::Image image;
-    juce::Graphics g;
-};
+using Canvas = ArtCanvas;
 
 juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
 {

@@ -1,14 +1,18 @@
 // artgen: draws the editor's images and copies its fonts into a folder that
 // qvapack turns into the asset archive.
 //
-//   artgen <output-folder> [font-folder]
+//   artgen <output-folder> <font-folder>
+//   artgen --browser <output-folder> <font-folder>
 //
-// The font folder (default /usr/share/fonts/truetype/dejavu, Debian's
-// fonts-dejavu-core) must hold DejaVuSans.ttf, DejaVuSans-Bold.ttf and
-// DejaVuSansMono-Bold.ttf; they are stored under the editor's font names.
+// The font folder (data/fonts, filled by scripts/setup.sh) must hold the
+// Overpass fonts Overpass_400Regular.ttf, Overpass_600SemiBold.ttf and
+// OverpassMono_600SemiBold.ttf; they are stored under the editor's font names.
+// With --browser it draws the preset browser's images instead, one PNG file
+// per image named as the plug-in's binary data names it (temp1 ... temp34).
 // The output is the same on every run.
 
 #include "ArtPainter.h"
+#include "BrowserArt.h"
 
 #include <iostream>
 
@@ -21,9 +25,9 @@ struct FontCopy
 };
 
 const FontCopy fonts[] = {
-    { "DejaVuSans.ttf", "fonts/overpass-regular.ttf" },
-    { "DejaVuSans-Bold.ttf", "fonts/overpass-semibold.ttf" },
-    { "DejaVuSansMono-Bold.ttf", "fonts/overpass-mono-semibold.ttf" },
+    { "Overpass_400Regular.ttf", "fonts/overpass-regular.ttf" },
+    { "Overpass_600SemiBold.ttf", "fonts/overpass-semibold.ttf" },
+    { "OverpassMono_600SemiBold.ttf", "fonts/overpass-mono-semibold.ttf" },
 };
 
 int fail (const juce::String& message)
@@ -42,6 +46,36 @@ juce::Typeface::Ptr loadTypeface (const juce::File& file)
     return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
 }
 
+bool writePng (const juce::File& target, const juce::Image& image)
+{
+    target.getParentDirectory().createDirectory();
+    target.deleteFile();
+    juce::FileOutputStream stream (target);
+    juce::PNGImageFormat png;
+    return stream.openedOk() && png.writeImageToStream (image, stream);
+}
+
+int runBrowser (const juce::File& out, const juce::File& fontFolder)
+{
+    if (! out.createDirectory())
+        return fail ("cannot create " + out.getFullPathName());
+
+    auto semiBold = loadTypeface (fontFolder.getChildFile (fonts[1].source));
+
+    if (semiBold == nullptr)
+        return fail ("cannot read " + fontFolder.getChildFile (fonts[1].source).getFullPathName() + " (run scripts/setup.sh)");
+
+    const BrowserArt painter (semiBold);
+    const auto art = painter.paintAll();
+
+    for (const auto& a : art)
+        if (! writePng (out.getChildFile (a.name), a.image))
+            return fail ("cannot write " + out.getChildFile (a.name).getFullPathName());
+
+    std::cout << "artgen: " << art.size() << " preset browser images in " << out.getFullPathName() << "\n";
+    return 0;
+}
+
 int run (const juce::File& out, const juce::File& fontFolder)
 {
     if (! out.createDirectory())
@@ -53,7 +87,7 @@ int run (const juce::File& out, const juce::File& fontFolder)
         const juce::File target = out.getChildFile (f.entry);
 
         if (! source.existsAsFile())
-            return fail ("missing font " + source.getFullPathName() + " (install fonts-dejavu-core)");
+            return fail ("missing font " + source.getFullPathName() + " (run scripts/setup.sh)");
 
         if (! target.getParentDirectory().createDirectory() || ! source.copyFileTo (target))
             return fail ("cannot write " + target.getFullPathName());
@@ -71,12 +105,8 @@ int run (const juce::File& out, const juce::File& fontFolder)
     for (const auto& art : painter.paintAll())
     {
         const juce::File target = out.getChildFile (art.name);
-        target.getParentDirectory().createDirectory();
-        target.deleteFile();
-        juce::FileOutputStream stream (target);
-        juce::PNGImageFormat png;
 
-        if (! stream.openedOk() || ! png.writeImageToStream (art.image, stream))
+        if (! writePng (target, art.image))
             return fail ("cannot write " + target.getFullPathName());
 
         ++written;
@@ -90,17 +120,20 @@ int run (const juce::File& out, const juce::File& fontFolder)
 
 int main (int argc, char** argv)
 {
-    if (argc < 2 || argc > 3)
+    const bool browser = argc > 1 && juce::String (argv[1]) == "--browser";
+    const int first = browser ? 2 : 1;
+
+    if (argc != first + 2)
     {
-        std::cerr << "usage: artgen <output-folder> [font-folder]\n";
+        std::cerr << "usage: artgen [--browser] <output-folder> <font-folder>\n";
         return 2;
     }
 
-    const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    const juce::File fontFolder = juce::File::getCurrentWorkingDirectory().getChildFile (
-        argc == 3 ? argv[2] : "/usr/share/fonts/truetype/dejavu");
+    const juce::File cwd = juce::File::getCurrentWorkingDirectory();
+    const juce::File out = cwd.getChildFile (argv[first]);
+    const juce::File fontFolder = cwd.getChildFile (argv[first + 1]);
 
-    const int result = run (out, fontFolder);
+    const int result = browser ? runBrowser (out, fontFolder) : run (out, fontFolder);
     juce::DeletedAtShutdown::deleteAll();
     return result;
 }

@@ -1,0 +1,34 @@
+#pragma once
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The preset browser's compiled-in images and fonts (binary data built from
+// artgen's drawings and the Overpass fonts). Images are drawn at half their
+// pixel size.
+class PMResources
+{
+public:
+    struct ImageEntry
+    {
+        const char* name;  // the resource name
+        int width;         // pixels
+        int height;
+    };
+
+    // Every compiled-in image with its pixel size, one row per image.
+    static const juce::Array<ImageEntry>& images();
+
+    // The image of that resource name through the image cache, or an invalid
+    // image when there is no such resource or it does not decode.
+    static juce::Image getImage(const char* name);
+
+    // Overpass Regular and Overpass SemiBold at the given height; the default
+    // font when the data does not make a typeface.
+    static juce::Font regularFont(float height);
+    static juce::Font semiBoldFont(float height);
+
+    static constexpr const char* regularFontName = "temp12";
+    static constexpr const char* semiBoldFontName = "temp26";
+
+private:
+    static juce::Font makeFont(const char* name, float height);
+};

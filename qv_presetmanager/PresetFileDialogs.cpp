@@ -1,0 +1,34 @@
+#include "qv_presetmanager/PresetFileDialogs.h"
+
+void PresetFileDialogs::launch(const juce::String& title, const juce::String& filter, int flags,
+                               FileCallback callback)
+{
+    chooser = std::make_unique<juce::FileChooser>(title, juce::File(), filter);
+    chooser->launchAsync(flags, [callback = std::move(callback)](const juce::FileChooser& fc) {
+        callback(fc.getResult());
+    });
+}
+
+void PresetFileDialogs::chooseFileToOpen(const juce::String& title, const juce::String& filter, FileCallback callback)
+{
+    launch(title, filter, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+           std::move(callback));
+}
+
+void PresetFileDialogs::chooseFileToSave(const juce::String& title, const juce::String& filter, FileCallback callback)
+{
+    launch(title, filter,
+           juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+               | juce::FileBrowserComponent::warnAboutOverwriting,
+           std::move(callback));
+}
+
+void PresetFileDialogs::showMessage(const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
+                                     .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                     .withTitle(title)
+                                     .withMessage(message)
+                                     .withButton("OK"),
+                                 nullptr);
+}

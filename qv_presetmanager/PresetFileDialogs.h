@@ -1,0 +1,28 @@
+#pragma once
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+#include <memory>
+
+// The dialogs of the preset controller: the import and export file choosers
+// and the messages that tell the user why something failed. All of them are
+// asynchronous (the host's GUI thread is never blocked in a modal loop); the
+// callbacks run later on the message thread. Tests pass their own.
+class PresetFileDialogs
+{
+public:
+    using FileCallback = std::function<void(const juce::File&)>;
+
+    virtual ~PresetFileDialogs() = default;
+
+    // The callback gets the chosen file, or no file when the user cancelled.
+    virtual void chooseFileToOpen(const juce::String& title, const juce::String& filter, FileCallback callback);
+    virtual void chooseFileToSave(const juce::String& title, const juce::String& filter, FileCallback callback);
+    virtual void showMessage(const juce::String& title, const juce::String& message);
+
+private:
+    void launch(const juce::String& title, const juce::String& filter, int flags, FileCallback callback);
+
+    // The chooser of the dialog that is open; destroying it closes the dialog
+    // without calling back.
+    std::unique_ptr<juce::FileChooser> chooser;
+};

@@ -1,0 +1,140 @@
+#pragma once
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+#include "qv_presetmanager/PMList.h"
+#include "qv_presetmanager/PMModalDialogue.h"
+#include "qv_presetmanager/PMPanel.h"
+#include "qv_presetmanager/PMRevealButton.h"
+#include "qv_presetmanager/PMSaveAs.h"
+#include "qv_presetmanager/PMScrollableList.h"
+#include "qv_presetmanager/PresetManagerModel.h"
+
+// Told when the dim plate around the browser is clicked.
+class BackgroundPlateDelegate
+{
+public:
+    virtual ~BackgroundPlateDelegate() = default;
+    virtual void dismiss() = 0;
+};
+
+// The preset browser, laid over the editor's main component: a button bar,
+// the categories on the left and the presets of one category on the right,
+// with the save-as dialog and the delete confirmation shown over it. It also
+// owns the preset title strip, which the editor places in its own layout.
+// It reads and writes the model directly; everything that touches the plug-in
+// state or deletes files goes through its Delegate.
+class PresetManagerView : public juce::Component,
+                          public PMRevealButton::Delegate,
+                          public BackgroundPlateDelegate,
+                          public PMList::Delegate,
+                          public PMPanel::Delegate,
+                          public PMSaveAs::Delegate,
+                          public PMModalDialogue::Delegate
+{
+public:
+    class Delegate
+    {
+    public:
+        virtual ~Delegate() = default;
+        // Loads and applies the preset; true on success. The view moves the
+        // selection only then.
+        virtual bool userSelectedPreset(int category, int preset) = 0;
+        virtual std::unique_ptr<juce::MemoryBlock> getStateForSave() = 0;
+        virtual void importPreset() = 0;
+        virtual void exportPreset() = 0;
+        // Deletes the user preset at that place, only while it still names
+        // the file at expectedPath.
+        virtual void removePreset(int category, int preset, const juce::String& expectedPath) = 0;
+        // Tells the user that an operation of the browser failed.
+        virtual void presetOperationFailed(const juce::String& message) = 0;
+    };
+
+    // The dim plate behind the browser; a click on it closes the browser.
+    class Background : public juce::Component
+    {
+    public:
+        explicit Background(BackgroundPlateDelegate* delegate);
+        void paint(juce::Graphics& g) override;
+        void mouseDown(const juce::MouseEvent& e) override;
+
+    private:
+        BackgroundPlateDelegate* delegate;
+    };
+
+    PresetManagerView(PresetManagerModel* model, juce::Component* mainComponent, Delegate* delegate,
+                      const PMRevealButton::Settings& settings);
+    ~PresetManagerView() override;
+
+    // Shows the presets of one category (an index outside the model shows
+    // none); a refresh of the shown category keeps the list's scroll position.
+    void updateCategory(int category);
+    // Shows a preset as the current one in the strip and the button bar.
+    void newPresetWasSet(const PresetManagerModel::Preset& preset);
+    // After an import: the strip shows the imported title, no row is marked.
+    void presetWasImported();
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    // PMSaveAs::Delegate
+    bool doesTitleExist(int category, juce::String title) override;
+    void saveAsCanceled() override;
+    bool saveAsSaveFile(int category, juce::String title, juce::MemoryBlock* state) override;
+    bool isTitleAcceptable(const juce::String& title) override;
+    // PMPanel::Delegate
+    void panelSaveAsClicked() override;
+    void panelSaveClicked() override;
+    void panelImportClicked() override;
+    void panelExportClicked() override;
+    // BackgroundPlateDelegate
+    void dismiss() override;
+    // PMRevealButton::Delegate
+    void revealButtonClicked() override;
+    void nextPresetButtonClicked() override;
+    void prevPresetButtonClicked() override;
+    bool canSelectNextPreset() override;
+    bool canSelectPrevPreset() override;
+    // PMList::Delegate
+    void userSelectedListItem(int listId, int itemId) override;
+    void userRemovedListItem(int listId, int itemId) override;
+    // PMModalDialogue::Delegate
+    void modalViewResponse(int dialogueId, int response, int first, int second) override;
+
+    bool isOpen() const { return getParentComponent() != nullptr; }
+    int getShownCategory() const { return shownCategory; }
+
+    PMModalDialogue deleteDialogue;
+    PMSaveAs saveAsDialog;
+
+private:
+    Delegate* delegate;
+
+public:
+    PMRevealButton revealButton;
+    Background background;
+    PMScrollableList categoryScroller, presetScroller;
+    PMList categoryList, presetList;
+    PMPanel panel;
+
+private:
+    // The place of the next (+1) or previous (-1) preset, skipping empty
+    // categories; false when there is none.
+    bool findStep(int direction, int& category, int& preset) const;
+    void step(int direction);
+    // Marks the rows of the selected category and preset.
+    void markRowsFromSelection();
+    // Whether a preset record still names the file listed at its place.
+    bool isListed(const PresetManagerModel::Preset& preset) const;
+    // A listed user preset whose title the model can write.
+    bool isSavableUserPreset(const PresetManagerModel::Preset& preset) const;
+    // The item id of the selected row in that category, or -1.
+    int selectedRowId(int category) const;
+    void updateArrowsAndSave();
+
+    int shownCategory = -1;
+    PresetManagerModel* model;
+    juce::Component* mainComponent;
+    juce::Image categoryCaption, presetCaption;
+    juce::Image frameTop, frameLeft, frameRight, frameBottom;
+    juce::Image frameTopLeft, frameTopRight, frameBottomLeft, frameBottomRight, frameCentre;
+};
