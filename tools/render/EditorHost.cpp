@@ -119,7 +119,7 @@ bool EditorHost::open(juce::String& error)
     attributes.background_pixel = BlackPixel(display, screen);
     attributes.event_mask = StructureNotifyMask | ExposureMask;
     window = XCreateWindow(display, RootWindow(display, screen), 0, 0, (unsigned int) reportedWidth,
-                           (unsigned int) reportedHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
+                           (unsigned int) reportedHeight, 0, CopyFromParent, InputOutput, nullptr /* the parent's visual */,
                            CWBackPixel | CWEventMask, &attributes);
     XStoreName(display, window, "tamro_render editor");
     // Ask the window manager to place the window where it was created, so
@@ -131,7 +131,14 @@ bool EditorHost::open(juce::String& error)
     XSetWMNormalHints(display, window, &hints);
     XSync(display, False);
 
-    host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window));
+    if (host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window)) == 0)
+    {
+        error = "the plug-in did not open its editor (effEditOpen)";
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        window = 0;
+        return false;
+    }
     XMapRaised(display, window);
     XFlush(display);
 
@@ -226,10 +233,16 @@ bool EditorHost::savePng(const juce::File& file, juce::String& error)
         error = "no editor window to save";
         return false;
     }
+    // A window reaching beyond the screen cannot be read; the X error that
+    // says so must not end the process through the default error handler.
+    XSync(display, False);
+    auto* previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     XImage* image = XGetImage(display, window, 0, 0, (unsigned int) a.width, (unsigned int) a.height, AllPlanes, ZPixmap);
+    XSync(display, False);
+    XSetErrorHandler(previousHandler);
     if (image == nullptr)
     {
-        error = "cannot read the editor window's pixels";
+        error = "cannot read the editor window's pixels (is it wholly on the screen?)";
         return false;
     }
 
