@@ -14,9 +14,14 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -357,8 +362,50 @@ long residentKilobytes()
     return 0;
 }
 
+// Ends the process with a message when the editor session outlives its time
+// budget (a plug-in that hangs in an editor call), so that a caller never
+// waits forever.
+class Watchdog
+{
+public:
+    explicit Watchdog(std::chrono::milliseconds budget)
+        : thread([this, budget] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (! done.wait_for(lock, budget, [this] { return finished; }))
+              {
+                  std::fprintf(stderr, "tamro_render: error: the editor session did not end within %lld s\n",
+                               (long long) std::chrono::duration_cast<std::chrono::seconds>(budget).count());
+                  std::fflush(stderr);
+                  _exit(1);
+              }
+          })
+    {
+    }
+
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+        }
+        done.notify_one();
+        thread.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread thread;
+};
+
 int runEditor(VstHost& host, const Options& o)
 {
+    // Each open may wait up to 5 s for the window and idles twice at most
+    // (after opening and after a drag); 30 s more cover everything else.
+    const auto sessions = (long long) o.openCloseRounds + 1;
+    const Watchdog watchdog(std::chrono::milliseconds(30000 + sessions * (5000 + 2LL * o.idleMs)));
+
     EditorHost editor(host);
     juce::String error;
     if (! editor.connect(error))
