@@ -6,6 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -130,22 +131,32 @@ TEST_F(EditorHostTest, EditorOpensAndClosesTwentyTimesWithoutGrowingMemory)
     EXPECT_LT(afterAll - afterFew, 8 * 1024) << r.output;
 }
 
-TEST_F(EditorHostTest, DragInAnEditorReachesTheHostAsOneGesture)
+TEST_F(EditorHostTest, DragsInAnEditorReachTheHostAsGestures)
 {
     // The probe turns a drag into automation of its parameter 3 with the
     // pointer's x over its 200-pixel width: the host's pointer input must
     // land in the plug-in's own child window, and every call be reported.
-    const auto r = run({ "--plugin", editorProbePlugin().getFullPathName(), "--drag", "20,50,180,60", "--idle-ms", "100" });
+    // A drag, then a click (a drag that does not move), in that order.
+    const auto r = run({ "--plugin", editorProbePlugin().getFullPathName(), "--drag", "20,50,180,60",
+                         "--drag", "150,40,150,40", "--idle-ms", "100" });
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(juce::StringArray::fromLines(r.output).contains("editor: reported size 200 x 100")) << r.output;
 
     const auto calls = automationCalls(r.output);
-    expectOneGesture(calls, 3, r.output);
-    ASSERT_GE(calls.size(), 4u);
-    EXPECT_NEAR(calls[1].value, 20.0f / 199.0f, 1e-6f);
-    EXPECT_NEAR(calls[calls.size() - 2].value, 180.0f / 199.0f, 1e-6f);
-    for (size_t i = 2; i + 1 < calls.size(); ++i)
-        EXPECT_GE(calls[i].value, calls[i - 1].value) << r.output;
+    const auto secondBegin = std::find_if(calls.begin() + 1, calls.end(), [](const auto& c) { return c.kind == "begin"; });
+    ASSERT_NE(secondBegin, calls.end()) << r.output;
+    const std::vector<AutomationCall> drag(calls.begin(), secondBegin), click(secondBegin, calls.end());
+
+    expectOneGesture(drag, 3, r.output);
+    ASSERT_GE(drag.size(), 4u);
+    EXPECT_NEAR(drag[1].value, 20.0f / 199.0f, 1e-6f);
+    EXPECT_NEAR(drag[drag.size() - 2].value, 180.0f / 199.0f, 1e-6f);
+    for (size_t i = 2; i + 1 < drag.size(); ++i)
+        EXPECT_GE(drag[i].value, drag[i - 1].value) << r.output;
+
+    expectOneGesture(click, 3, r.output);
+    for (size_t i = 1; i + 1 < click.size(); ++i)
+        EXPECT_NEAR(click[i].value, 150.0f / 199.0f, 1e-6f) << r.output;
 }
 
 TEST_F(EditorHostTest, DragOnAParameterWidgetReachesTheHostAsItsAutomation)

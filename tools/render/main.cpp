@@ -22,6 +22,7 @@
 #include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -41,8 +42,11 @@ struct Options
     juce::String editorPng;
     int openCloseRounds = 0;
     int idleMs = 500;
-    bool drag = false;
-    int dragPoints[4] = {};
+    struct Drag
+    {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    };
+    std::vector<Drag> drags;  // in the order given
 };
 
 constexpr int kMaxBlock = 1 << 16;
@@ -72,7 +76,8 @@ const char* const kUsage =
     "  --editor-open-close  open and close the editor N times first, printing\n"
     "                  'editor: round K of N, rss KB kB' after each (implies --editor)\n"
     "  --drag          press the mouse at X1,Y1 in the editor, move to X2,Y2 and release\n"
-    "                  (implies --editor); the PNG is saved after the drag\n"
+    "                  (implies --editor); repeatable, done in order (X1,Y1,X1,Y1 clicks);\n"
+    "                  the PNG is saved after the drags\n"
     "  --idle-ms       how long the editor is idled after opening and after a drag, default 500\n"
     "  --report-automation  print the plug-in's automation calls as 'automation: begin INDEX',\n"
     "                  'automation: automate INDEX VALUE', 'automation: end INDEX' (on with --editor)\n";
@@ -126,13 +131,15 @@ int parseOptions(const juce::StringArray& args, Options& o)
             const auto parts = juce::StringArray::fromTokens(v, ",", "");
             if (parts.size() != 4)
                 return usageError("--drag needs four whole numbers X1,Y1,X2,Y2");
+            int points[4] = {};
             for (int p = 0; p < 4; ++p)
             {
                 if (! parseNumber(parts[p], d) || d != std::floor(d) || d < 0.0 || d > 100000.0)
                     return usageError("--drag needs four whole numbers X1,Y1,X2,Y2");
-                o.dragPoints[p] = (int) d;
+                points[p] = (int) d;
             }
-            o.drag = o.editor = true;
+            o.drags.push_back({ points[0], points[1], points[2], points[3] });
+            o.editor = true;
         }
         else if (a == "--editor-png")
         {
@@ -401,10 +408,11 @@ private:
 
 int runEditor(VstHost& host, const Options& o)
 {
-    // Each open may wait up to 5 s for the window and idles twice at most
-    // (after opening and after a drag); 30 s more cover everything else.
+    // Each open may wait up to 5 s for the window and idles once; each drag
+    // idles twice at most; 30 s more cover everything else.
     const auto sessions = (long long) o.openCloseRounds + 1;
-    const Watchdog watchdog(std::chrono::milliseconds(30000 + sessions * (5000 + 2LL * o.idleMs)));
+    const auto drags = (long long) o.drags.size();
+    const Watchdog watchdog(std::chrono::milliseconds(30000 + sessions * (5000LL + o.idleMs) + drags * 2LL * o.idleMs));
 
     EditorHost editor(host);
     juce::String error;
@@ -421,7 +429,7 @@ int runEditor(VstHost& host, const Options& o)
         std::fflush(stdout);
     }
 
-    if (o.openCloseRounds > 0 && o.editorPng.isEmpty() && ! o.drag)
+    if (o.openCloseRounds > 0 && o.editorPng.isEmpty() && o.drags.empty())
         return 0;
 
     if (! editor.open(error))
@@ -433,12 +441,11 @@ int runEditor(VstHost& host, const Options& o)
     std::fflush(stdout);
     editor.idleFor(o.idleMs);
 
-    if (o.drag)
+    for (const auto& d : o.drags)
     {
-        const auto* p = o.dragPoints;
-        if (! editor.drag(p[0], p[1], p[2], p[3], o.idleMs, error))
+        if (! editor.drag(d.x1, d.y1, d.x2, d.y2, o.idleMs, error))
             return fail(error);
-        std::printf("editor: dragged from %d,%d to %d,%d\n", p[0], p[1], p[2], p[3]);
+        std::printf("editor: dragged from %d,%d to %d,%d\n", d.x1, d.y1, d.x2, d.y2);
         std::fflush(stdout);
         editor.idleFor(o.idleMs);
     }
