@@ -1,8 +1,8 @@
 #pragma once
 // An X server of a test's own for tests that open real windows: Xvfb on a
-// display number the server picks itself (-displayfd, so parallel test
-// processes never collide), reachable only through its local socket
-// (-nolisten tcp), with the openbox window manager running inside it. JUCE's
+// free display number of a high range (parallel test processes take
+// different ones), reachable only through its local socket (-nolisten tcp),
+// with the openbox window manager running inside it. JUCE's
 // X11 windows need a window manager: without one an X error ends the process.
 //
 // While the session lives, DISPLAY in this process's environment names it
@@ -120,30 +120,62 @@ private:
         pid = -1;
     }
 
+    // Display numbers are taken from a high range, never :0 and its
+    // neighbours: JUCE connects to ":0.0" when DISPLAY is not set, so a test
+    // server there would be joined by every other JUCE program on the
+    // machine and cut them off when it ends.
+    static constexpr int kFirstDisplay = 200;
+    static constexpr int kDisplayRange = 800;
+    static constexpr int kDisplayAttempts = 20;
+
     bool startServer(int width, int height)
+    {
+        const int first = kFirstDisplay + (int) (getpid() % kDisplayRange);
+        for (int attempt = 0; attempt < kDisplayAttempts; ++attempt)
+        {
+            const int number = kFirstDisplay + (first - kFirstDisplay + attempt * 37) % kDisplayRange;
+            struct stat info {};
+            if (stat(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), &info) == 0)
+                continue;  // taken
+            bool couldStart = true;
+            if (startServerOn(number, width, height, couldStart))
+                return true;
+            if (! couldStart)
+                return false;
+        }
+        error = "Xvfb did not start on any of " + std::to_string(kDisplayAttempts) + " display numbers";
+        return false;
+    }
+
+    // Starts Xvfb on display :number. couldStart is false when Xvfb itself
+    // cannot be run (trying other numbers will not help).
+    bool startServerOn(int number, int width, int height, bool& couldStart)
     {
         int fds[2] = { -1, -1 };
         if (pipe(fds) != 0)
         {
             error = "cannot create a pipe for Xvfb";
+            couldStart = false;
             return false;
         }
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        serverPid = spawn({ "Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
-                            std::to_string(width) + "x" + std::to_string(height) + "x24" },
+        serverPid = spawn({ "Xvfb", ":" + std::to_string(number), "-displayfd", std::to_string(fds[1]), "-nolisten",
+                            "tcp", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24" },
                           environ);
         close(fds[1]);
         if (serverPid < 0)
         {
             close(fds[0]);
             error = "cannot start Xvfb (Debian package xvfb)";
+            couldStart = false;
             return false;
         }
 
-        // Xvfb writes its display number and a newline once it accepts clients.
-        std::string number;
+        // Xvfb writes its display number and a newline once it accepts
+        // clients, and exits (closing the pipe) when the display is taken.
+        std::string written;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        while (written.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
         {
             pollfd p { fds[0], POLLIN, 0 };
             if (poll(&p, 1, 100) > 0)
@@ -152,17 +184,16 @@ private:
                 const auto n = read(fds[0], buffer, sizeof(buffer));
                 if (n <= 0)
                     break;
-                number.append(buffer, (size_t) n);
+                written.append(buffer, (size_t) n);
             }
         }
         close(fds[0]);
-        const auto end = number.find('\n');
-        if (end == std::string::npos || end == 0)
+        if (written != std::to_string(number) + "\n")
         {
-            error = "Xvfb did not start (is the xvfb package installed?)";
+            terminate(serverPid);
             return false;
         }
-        displayName = ":" + number.substr(0, end);
+        displayName = ":" + std::to_string(number);
         return true;
     }
 
