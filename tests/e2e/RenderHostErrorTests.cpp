@@ -53,6 +53,11 @@ TEST_F(RenderHostTest, BadInputsFailWithAMessage)
         { { "--plugin", plugin().getFullPathName(), "--block", "0" }, 2, "--block" },
         { { "--plugin", plugin().getFullPathName(), "--bits", "16" }, 2, "--bits" },
         { { "--plugin", plugin().getFullPathName(), "--midi" }, 2, "--midi needs a file name" },
+        { { "--plugin", plugin().getFullPathName(), "--drag", "1,2,3" }, 2, "--drag needs four whole numbers" },
+        { { "--plugin", plugin().getFullPathName(), "--drag", "1,2,3,-4" }, 2, "--drag needs four whole numbers" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-open-close", "0" }, 2, "--editor-open-close must be" },
+        { { "--plugin", plugin().getFullPathName(), "--idle-ms", "soon" }, 2, "--idle-ms needs a whole number" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-png" }, 2, "--editor-png needs a file name" },
     };
 
     ASSERT_TRUE(badMagicPlugin().existsAsFile());

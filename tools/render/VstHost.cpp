@@ -1,8 +1,10 @@
 #include "VstHost.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <mutex>
 
 namespace
 {
@@ -14,6 +16,20 @@ VstHost* currentHost = nullptr;
 using EntryPoint = AEffect* (*)(audioMasterCallback);
 
 constexpr int kMaxChannels = 64;
+
+// Automation lines may come from the plug-in's own message thread as well as
+// from the thread that drives it: one line at a time, flushed at once so that
+// a reader sees them in order with the host's other output.
+void printAutomationLine(const char* what, int index, const float* value)
+{
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (value != nullptr)
+        std::printf("automation: %s %d %.9g\n", what, index, (double) *value);
+    else
+        std::printf("automation: %s %d\n", what, index);
+    std::fflush(stdout);
+}
 
 bool canDo(const char* what)
 {
@@ -208,19 +224,33 @@ void VstHost::processBlock(const std::vector<MidiEvent>& events, const Transport
     effect->processReplacing(effect, inputPointers.data(), outputs, numSamples);
 }
 
-VstIntPtr VstHost::hostCallback(AEffect*, int opcode, int, VstIntPtr value, void* ptr, float)
+VstIntPtr VstHost::hostCallback(AEffect*, int opcode, int index, VstIntPtr value, void* ptr, float opt)
 {
     if (opcode == audioMasterVersion)
         return kVstVersion;
     if (currentHost == nullptr)
         return 0;
-    return currentHost->handleHostOpcode(opcode, value, ptr);
+    return currentHost->handleHostOpcode(opcode, index, value, ptr, opt);
 }
 
-VstIntPtr VstHost::handleHostOpcode(int opcode, VstIntPtr, void* ptr)
+VstIntPtr VstHost::handleHostOpcode(int opcode, int index, VstIntPtr value, void* ptr, float opt)
 {
     switch (opcode)
     {
+        case audioMasterBeginEdit:
+            if (reportAutomation)
+                printAutomationLine("begin", index, nullptr);
+            return 0;
+        case audioMasterAutomate:
+            if (reportAutomation)
+                printAutomationLine("automate", index, &opt);
+            return 0;
+        case audioMasterEndEdit:
+            if (reportAutomation)
+                printAutomationLine("end", index, nullptr);
+            return 0;
+        case audioMasterSizeWindow:
+            return onSizeWindow != nullptr && onSizeWindow(index, (int) value) ? 1 : 0;
         case audioMasterGetTime:
             return reinterpret_cast<VstIntPtr>(&timeInfo);
         case audioMasterGetSampleRate:
@@ -230,6 +260,8 @@ VstIntPtr VstHost::handleHostOpcode(int opcode, VstIntPtr, void* ptr)
         case audioMasterGetCurrentProcessLevel:
             return kVstProcessLevelOffline;
         case audioMasterCanDo:
+            if (onSizeWindow != nullptr && ptr != nullptr && std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0)
+                return 1;
             return canDo(static_cast<const char*>(ptr)) ? 1 : 0;
         case audioMasterGetVendorString:
             if (ptr != nullptr)

@@ -3,12 +3,13 @@
 #include <pluginterfaces/fst/fst.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // A minimal VST 2.4 host for one plug-in on one thread: loads the shared
 // object, answers the plug-in's host callback (version, time info, sample rate,
-// block size, process level, capabilities) and forwards opcodes, MIDI events
-// and audio blocks to it.
+// block size, process level, capabilities, editor window size, automation) and
+// forwards opcodes, MIDI events and audio blocks to it.
 class VstHost
 {
 public:
@@ -63,15 +64,28 @@ public:
     void processBlock(const std::vector<MidiEvent>& events, const Transport& transport,
                       float** outputs, int numSamples);
 
+    // When on, every automation call of the plug-in is printed on stdout as
+    // one line, as it arrives:
+    //   automation: begin INDEX
+    //   automation: automate INDEX VALUE
+    //   automation: end INDEX
+    void setReportAutomation(bool shouldReport) { reportAutomation = shouldReport; }
+
+    // Answers the plug-in's request to resize its editor window (width,
+    // height); without it the host declines. Also makes the host say it can
+    // "sizeWindow".
+    std::function<bool(int, int)> onSizeWindow;
+
 private:
     static VstIntPtr hostCallback(AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt);
-    VstIntPtr handleHostOpcode(int opcode, VstIntPtr value, void* ptr);
+    VstIntPtr handleHostOpcode(int opcode, int index, VstIntPtr value, void* ptr, float opt);
     void unload();
 
     void* library = nullptr;
     AEffect* effect = nullptr;
     bool opened = false;
     bool running = false;
+    bool reportAutomation = false;
 
     double sampleRate = 44100.0;
     int maxBlockSize = 512;

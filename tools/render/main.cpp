@@ -3,18 +3,26 @@
 //
 //   tamro_render --plugin Tamro.so --midi in.mid --out out.wav [options]
 //   tamro_render --plugin Tamro.so --info
+//   tamro_render --plugin Tamro.so --editor [--editor-png out.png] [--drag x1,y1,x2,y2] ...
 //
 // Exit status: 0 on success, 1 when a file or the plug-in cannot be used,
 // 2 for a malformed command line.
 
+#include "EditorHost.h"
 #include "MidiSchedule.h"
 #include "VstHost.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -28,14 +36,29 @@ struct Options
     double tail = 0.0;
     int bits = 32;
     bool info = false;
+
+    bool editor = false;
+    bool reportAutomation = false;
+    juce::String editorPng;
+    int openCloseRounds = 0;
+    int idleMs = 500;
+    struct Drag
+    {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    };
+    std::vector<Drag> drags;  // in the order given
 };
 
 constexpr int kMaxBlock = 1 << 16;
+constexpr int kMaxOpenCloseRounds = 1000;
+constexpr int kMaxIdleMs = 60000;
 
 const char* const kUsage =
     "usage: tamro_render --plugin FILE.so [--info] [--midi FILE.mid] [--out FILE.wav]\n"
     "                    [--rate HZ] [--block N] [--vary-blocks] [--tempo BPM] [--tail SECONDS]\n"
     "                    [--bits 24|32] [--load-chunk FILE] [--save-chunk FILE]\n"
+    "                    [--editor] [--editor-png FILE] [--editor-open-close N] [--drag X1,Y1,X2,Y2]\n"
+    "                    [--idle-ms MS] [--report-automation]\n"
     "  --info          print the plug-in's name, vendor, id, version, flags, channels, parameters\n"
     "  --midi          events to play; the render lasts until the file's last event plus --tail\n"
     "  --out           WAV file to write (32-bit float unless --bits 24)\n"
@@ -45,7 +68,19 @@ const char* const kUsage =
     "  --tempo         fixed tempo instead of the MIDI file's tempo map\n"
     "  --tail          seconds rendered after the last MIDI event, default 0\n"
     "  --load-chunk    program chunk handed to the plug-in before rendering\n"
-    "  --save-chunk    program chunk read from the plug-in after rendering\n";
+    "  --save-chunk    program chunk read from the plug-in after rendering\n"
+    "  --editor        open the plug-in's editor in an X11 window (needs DISPLAY and a window\n"
+    "                  manager), drive it with effEditIdle for --idle-ms, then close it; prints\n"
+    "                  'editor: reported size W x H' and 'editor: window W x H'\n"
+    "  --editor-png    save the editor window as a PNG file (implies --editor)\n"
+    "  --editor-open-close  open and close the editor N times first, printing\n"
+    "                  'editor: round K of N, rss KB kB' after each (implies --editor)\n"
+    "  --drag          press the mouse at X1,Y1 in the editor, move to X2,Y2 and release\n"
+    "                  (implies --editor); repeatable, done in order (X1,Y1,X1,Y1 clicks);\n"
+    "                  the PNG is saved after the drags\n"
+    "  --idle-ms       how long the editor is idled after opening and after a drag, default 500\n"
+    "  --report-automation  print the plug-in's automation calls as 'automation: begin INDEX',\n"
+    "                  'automation: automate INDEX VALUE', 'automation: end INDEX' (on with --editor)\n";
 
 int fail(const juce::String& message)
 {
@@ -85,6 +120,52 @@ int parseOptions(const juce::StringArray& args, Options& o)
 
         if (a == "--info")
             o.info = true;
+        else if (a == "--editor")
+            o.editor = true;
+        else if (a == "--report-automation")
+            o.reportAutomation = true;
+        else if (a == "--drag")
+        {
+            if (! needValue(v))
+                return usageError("--drag needs four whole numbers X1,Y1,X2,Y2");
+            const auto parts = juce::StringArray::fromTokens(v, ",", "");
+            if (parts.size() != 4)
+                return usageError("--drag needs four whole numbers X1,Y1,X2,Y2");
+            int points[4] = {};
+            for (int p = 0; p < 4; ++p)
+            {
+                if (! parseNumber(parts[p], d) || d != std::floor(d) || d < 0.0 || d > 100000.0)
+                    return usageError("--drag needs four whole numbers X1,Y1,X2,Y2");
+                points[p] = (int) d;
+            }
+            o.drags.push_back({ points[0], points[1], points[2], points[3] });
+            o.editor = true;
+        }
+        else if (a == "--editor-png")
+        {
+            if (! needValue(v) || v.isEmpty())
+                return usageError(a + " needs a file name");
+            o.editorPng = v;
+            o.editor = true;
+        }
+        else if (a == "--editor-open-close" || a == "--idle-ms")
+        {
+            if (! needValue(v) || ! parseNumber(v, d) || d != std::floor(d))
+                return usageError(a + " needs a whole number");
+            if (a == "--editor-open-close")
+            {
+                if (d < 1.0 || d > kMaxOpenCloseRounds)
+                    return usageError("--editor-open-close must be between 1 and " + juce::String(kMaxOpenCloseRounds));
+                o.openCloseRounds = (int) d;
+                o.editor = true;
+            }
+            else
+            {
+                if (d < 0.0 || d > kMaxIdleMs)
+                    return usageError("--idle-ms must be between 0 and " + juce::String(kMaxIdleMs));
+                o.idleMs = (int) d;
+            }
+        }
         else if (a == "--vary-blocks")
             o.varyBlocks = true;
         else if (a == "--help" || a == "-h")
@@ -278,6 +359,108 @@ int render(VstHost& host, const Options& o, const MidiSchedule& schedule)
     return 0;
 }
 
+// The resident set size of this process in kB, 0 when unknown.
+long residentKilobytes()
+{
+    const auto status = juce::File("/proc/self/status").loadFileAsString();
+    for (const auto& line : juce::StringArray::fromLines(status))
+        if (line.startsWith("VmRSS:"))
+            return line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
+    return 0;
+}
+
+// Ends the process with a message when the editor session outlives its time
+// budget (a plug-in that hangs in an editor call), so that a caller never
+// waits forever.
+class Watchdog
+{
+public:
+    explicit Watchdog(std::chrono::milliseconds budget)
+        : thread([this, budget] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (! done.wait_for(lock, budget, [this] { return finished; }))
+              {
+                  std::fprintf(stderr, "tamro_render: error: the editor session did not end within %lld s\n",
+                               (long long) std::chrono::duration_cast<std::chrono::seconds>(budget).count());
+                  std::fflush(stderr);
+                  _exit(1);
+              }
+          })
+    {
+    }
+
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+        }
+        done.notify_one();
+        thread.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread thread;
+};
+
+int runEditor(VstHost& host, const Options& o)
+{
+    // Each open may wait up to 5 s for the window and idles once; each drag
+    // idles twice at most; 30 s more cover everything else.
+    const auto sessions = (long long) o.openCloseRounds + 1;
+    const auto drags = (long long) o.drags.size();
+    const Watchdog watchdog(std::chrono::milliseconds(30000 + sessions * (5000LL + o.idleMs) + drags * 2LL * o.idleMs));
+
+    EditorHost editor(host);
+    juce::String error;
+    if (! editor.connect(error))
+        return fail(error);
+
+    for (int round = 1; round <= o.openCloseRounds; ++round)
+    {
+        if (! editor.open(error))
+            return fail(error);
+        editor.idleFor(o.idleMs);
+        editor.close();
+        std::printf("editor: round %d of %d, rss %ld kB\n", round, o.openCloseRounds, residentKilobytes());
+        std::fflush(stdout);
+    }
+
+    if (o.openCloseRounds > 0 && o.editorPng.isEmpty() && o.drags.empty())
+        return 0;
+
+    if (! editor.open(error))
+        return fail(error);
+    int width = 0, height = 0;
+    editor.getPluginWindowSize(width, height);
+    std::printf("editor: reported size %d x %d\n", editor.getReportedWidth(), editor.getReportedHeight());
+    std::printf("editor: window %d x %d\n", width, height);
+    std::fflush(stdout);
+    editor.idleFor(o.idleMs);
+
+    for (const auto& d : o.drags)
+    {
+        if (! editor.drag(d.x1, d.y1, d.x2, d.y2, o.idleMs, error))
+            return fail(error);
+        std::printf("editor: dragged from %d,%d to %d,%d\n", d.x1, d.y1, d.x2, d.y2);
+        std::fflush(stdout);
+        editor.idleFor(o.idleMs);
+    }
+
+    if (o.editorPng.isNotEmpty())
+    {
+        const auto f = fileFromArgument(o.editorPng);
+        if (! editor.savePng(f, error))
+            return fail(error);
+        std::printf("editor: saved %s\n", f.getFullPathName().toRawUTF8());
+    }
+    editor.close();
+    return 0;
+}
+
 int run(const juce::StringArray& args)
 {
     Options o;
@@ -310,6 +493,7 @@ int run(const juce::StringArray& args)
     if (! host.load(fileFromArgument(o.plugin), error))
         return fail(error);
 
+    host.setReportAutomation(o.reportAutomation || o.editor);
     host.open(o.rate, o.block);
     if (o.info)
         printInfo(host);
@@ -318,7 +502,9 @@ int run(const juce::StringArray& args)
 
     host.resume();
     int status = 0;
-    if (o.out.isNotEmpty() || o.midi.isNotEmpty() || ! o.info)
+    if (o.editor)
+        status = runEditor(host, o);
+    if (status == 0 && (o.out.isNotEmpty() || o.midi.isNotEmpty() || ! (o.info || o.editor)))
         status = render(host, o, schedule);
     host.suspend();
 

@@ -1,0 +1,345 @@
+#include "EditorHost.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+constexpr int kIdleIntervalMs = 10;
+constexpr int kMapTimeoutMs = 5000;
+constexpr int kDragSteps = 8;
+constexpr int kMaxEditorSide = 8192;
+
+using Clock = std::chrono::steady_clock;
+
+// The position of a colour channel within a pixel, from the visual's mask.
+struct Channel
+{
+    int shift = 0;
+    unsigned long max = 0;
+
+    explicit Channel(unsigned long mask)
+    {
+        if (mask == 0)
+            return;
+        while ((mask & 1) == 0)
+        {
+            mask >>= 1;
+            ++shift;
+        }
+        max = mask;
+    }
+
+    juce::uint8 of(unsigned long pixel) const
+    {
+        return max == 0 ? 0 : (juce::uint8) (((pixel >> shift) & max) * 255 / max);
+    }
+};
+} // namespace
+
+EditorHost::EditorHost(VstHost& h)
+    : host(h)
+{
+}
+
+EditorHost::~EditorHost()
+{
+    close();
+    host.onSizeWindow = nullptr;
+    if (display != nullptr)
+        XCloseDisplay(display);
+}
+
+bool EditorHost::connect(juce::String& error)
+{
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == 0)
+    {
+        error = "the editor needs an X server, and DISPLAY is not set";
+        return false;
+    }
+    XInitThreads();
+    display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+    {
+        error = "cannot connect to the X server at DISPLAY=" + juce::String(name);
+        return false;
+    }
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (! XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor))
+    {
+        error = "the X server at DISPLAY=" + juce::String(name) + " has no XTEST extension";
+        XCloseDisplay(display);
+        display = nullptr;
+        return false;
+    }
+    if ((host.getEffect().flags & effFlagsHasEditor) == 0)
+    {
+        error = "the plug-in has no editor";
+        return false;
+    }
+
+    host.onSizeWindow = [this](int width, int height) {
+        if (window == 0 || width < 1 || height < 1 || width > kMaxEditorSide || height > kMaxEditorSide)
+            return false;
+        XResizeWindow(display, window, (unsigned int) width, (unsigned int) height);
+        XFlush(display);
+        return true;
+    };
+    return true;
+}
+
+bool EditorHost::open(juce::String& error)
+{
+    close();
+
+    ERect* rect = nullptr;
+    host.dispatch(effEditGetRect, 0, 0, &rect);
+    if (rect == nullptr)
+    {
+        error = "the plug-in reported no editor size (effEditGetRect)";
+        return false;
+    }
+    reportedWidth = rect->right - rect->left;
+    reportedHeight = rect->bottom - rect->top;
+    if (reportedWidth < 1 || reportedHeight < 1 || reportedWidth > kMaxEditorSide || reportedHeight > kMaxEditorSide)
+    {
+        error = "the plug-in reported an unusable editor size: " + juce::String(reportedWidth) + " x " + juce::String(reportedHeight);
+        return false;
+    }
+
+    const int screen = DefaultScreen(display);
+    XSetWindowAttributes attributes {};
+    attributes.background_pixel = BlackPixel(display, screen);
+    attributes.event_mask = StructureNotifyMask | ExposureMask;
+    window = XCreateWindow(display, RootWindow(display, screen), 0, 0, (unsigned int) reportedWidth,
+                           (unsigned int) reportedHeight, 0, CopyFromParent, InputOutput, nullptr /* the parent's visual */,
+                           CWBackPixel | CWEventMask, &attributes);
+    XStoreName(display, window, "tamro_render editor");
+    // Ask the window manager to place the window where it was created, so
+    // that it lies wholly on the screen.
+    XSizeHints hints {};
+    hints.flags = PPosition | PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = reportedWidth;
+    hints.min_height = hints.max_height = reportedHeight;
+    XSetWMNormalHints(display, window, &hints);
+    XSync(display, False);
+
+    if (host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window)) == 0)
+    {
+        error = "the plug-in did not open its editor (effEditOpen)";
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        window = 0;
+        return false;
+    }
+    XMapRaised(display, window);
+    XFlush(display);
+
+    // Idle until the window manager has shown the window.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kMapTimeoutMs);
+    for (;;)
+    {
+        host.dispatch(effEditIdle);
+        XWindowAttributes a {};
+        if (XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable)
+            break;
+        if (Clock::now() > deadline)
+        {
+            error = "the editor window was not shown within " + juce::String(kMapTimeoutMs) + " ms";
+            close();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIdleIntervalMs));
+    }
+    handleOwnEvents();
+    return true;
+}
+
+void EditorHost::close()
+{
+    if (window == 0)
+        return;
+    host.dispatch(effEditClose);
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    window = 0;
+    handleOwnEvents();
+}
+
+void EditorHost::handleOwnEvents()
+{
+    // The host window only listens to structure and expose events, which
+    // need no answer; they are drained so that they do not pile up.
+    while (XPending(display) > 0)
+    {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+}
+
+void EditorHost::idleFor(int milliseconds)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(std::max(0, milliseconds));
+    do
+    {
+        if (window != 0)
+            host.dispatch(effEditIdle);
+        handleOwnEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIdleIntervalMs));
+    } while (Clock::now() < end);
+    if (window != 0)
+        host.dispatch(effEditIdle);
+    XSync(display, False);
+}
+
+bool EditorHost::getPluginWindowSize(int& width, int& height) const
+{
+    width = height = 0;
+    if (window == 0)
+        return false;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (! XQueryTree(display, window, &root, &parent, &children, &count))
+        return false;
+    bool found = false;
+    if (count > 0)
+    {
+        XWindowAttributes a {};
+        if (XGetWindowAttributes(display, children[0], &a))
+        {
+            width = a.width;
+            height = a.height;
+            found = true;
+        }
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+bool EditorHost::savePng(const juce::File& file, juce::String& error)
+{
+    XWindowAttributes a {};
+    if (window == 0 || ! XGetWindowAttributes(display, window, &a))
+    {
+        error = "no editor window to save";
+        return false;
+    }
+    // A window reaching beyond the screen cannot be read; the X error that
+    // says so must not end the process through the default error handler.
+    XSync(display, False);
+    auto* previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XImage* image = XGetImage(display, window, 0, 0, (unsigned int) a.width, (unsigned int) a.height, AllPlanes, ZPixmap);
+    XSync(display, False);
+    XSetErrorHandler(previousHandler);
+    if (image == nullptr)
+    {
+        error = "cannot read the editor window's pixels (is it wholly on the screen?)";
+        return false;
+    }
+
+    const Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+    juce::Image picture(juce::Image::RGB, a.width, a.height, false);
+    {
+        juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+            {
+                const unsigned long p = XGetPixel(image, x, y);
+                pixels.setPixelColour(x, y, juce::Colour(red.of(p), green.of(p), blue.of(p)));
+            }
+    }
+    XDestroyImage(image);
+
+    if (! file.getParentDirectory().createDirectory())
+    {
+        error = "cannot create the folder of " + file.getFullPathName();
+        return false;
+    }
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat png;
+    if (! out.openedOk() || ! png.writeImageToStream(picture, out))
+    {
+        error = "cannot write " + file.getFullPathName();
+        return false;
+    }
+    return true;
+}
+
+bool EditorHost::pointerIsOverEditor() const
+{
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    // Walk down from the root to the deepest window under the pointer; the
+    // editor is hit when the host window is on that path.
+    Window current = DefaultRootWindow(display);
+    while (current != 0)
+    {
+        if (current == window)
+            return true;
+        if (! XQueryPointer(display, current, &root, &child, &rootX, &rootY, &x, &y, &mask))
+            return false;
+        current = child;
+    }
+    return false;
+}
+
+bool EditorHost::drag(int x1, int y1, int x2, int y2, int idleMilliseconds, juce::String& error)
+{
+    XWindowAttributes a {};
+    if (window == 0 || ! XGetWindowAttributes(display, window, &a))
+    {
+        error = "no editor window to drag in";
+        return false;
+    }
+    for (const int x : { x1, x2 })
+        if (x < 0 || x >= a.width)
+        {
+            error = "drag point outside the editor: x " + juce::String(x);
+            return false;
+        }
+    for (const int y : { y1, y2 })
+        if (y < 0 || y >= a.height)
+        {
+            error = "drag point outside the editor: y " + juce::String(y);
+            return false;
+        }
+
+    int originX = 0, originY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &originX, &originY, &child);
+    const int screen = DefaultScreen(display);
+    const int stepIdle = std::max(kIdleIntervalMs, idleMilliseconds / (kDragSteps + 2));
+
+    auto moveTo = [&](int x, int y) {
+        XTestFakeMotionEvent(display, screen, originX + x, originY + y, CurrentTime);
+        XFlush(display);
+        idleFor(stepIdle);
+    };
+
+    moveTo(x1, y1);
+    if (! pointerIsOverEditor())
+    {
+        error = "another window covers the editor at " + juce::String(x1) + "," + juce::String(y1);
+        return false;
+    }
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XFlush(display);
+    idleFor(stepIdle);
+    for (int step = 1; step <= kDragSteps; ++step)
+        moveTo(x1 + (x2 - x1) * step / kDragSteps, y1 + (y2 - y1) * step / kDragSteps);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    idleFor(stepIdle);
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "VstHost.h"
+
+#include <juce_core/juce_core.h>
+
+// Opens a plug-in's editor the way Linux hosts do: the host creates an X11
+// window, asks the plug-in for its size (effEditGetRect), hands it the
+// window's id (effEditOpen), maps the window and then drives the editor by
+// calling effEditIdle regularly from the same thread until effEditClose.
+//
+// Pointer input is synthesised with the XTEST extension: the X server moves
+// the real pointer and delivers presses, motion and releases exactly as for a
+// physical mouse (crossing events, the implicit grab of a pressed button, the
+// window under the pointer), which is what the plug-in's toolkit relies on.
+class EditorHost
+{
+public:
+    explicit EditorHost(VstHost& host);
+    ~EditorHost();
+
+    EditorHost(const EditorHost&) = delete;
+    EditorHost& operator=(const EditorHost&) = delete;
+
+    // Connects to the X server named by DISPLAY.
+    bool connect(juce::String& error);
+
+    // Creates the host window at the size the plug-in reports, opens the
+    // editor in it and waits until the window is shown.
+    bool open(juce::String& error);
+    // Calls effEditClose and destroys the host window.
+    void close();
+    bool isOpen() const { return window != 0; }
+
+    // Calls effEditIdle about every 10 ms for the given time and handles the
+    // host window's own X events.
+    void idleFor(int milliseconds);
+
+    // The size effEditGetRect reported at the last open.
+    int getReportedWidth() const { return reportedWidth; }
+    int getReportedHeight() const { return reportedHeight; }
+    // The size of the plug-in's own window inside the host window (0 x 0
+    // when the plug-in made none).
+    bool getPluginWindowSize(int& width, int& height) const;
+
+    // Saves the host window's content as a PNG file.
+    bool savePng(const juce::File& file, juce::String& error);
+
+    // Presses the first button at (x1, y1), moves in even steps to (x2, y2)
+    // and releases it there, idling between the steps. Coordinates are in
+    // the editor's pixels from its top-left corner.
+    bool drag(int x1, int y1, int x2, int y2, int idleMilliseconds, juce::String& error);
+
+private:
+    bool pointerIsOverEditor() const;
+    void handleOwnEvents();
+
+    VstHost& host;
+    struct _XDisplay* display = nullptr;
+    unsigned long window = 0;
+    int reportedWidth = 0, reportedHeight = 0;
+};
