@@ -31,15 +31,17 @@ protected:
         ASSERT_FALSE(cats.isEmpty());
         for (int i = 0; i < cats.size(); ++i)
         {
-            EXPECT_EQ(cats[i].index, i);
-            EXPECT_EQ(cats[i].isUser, i == cats.size() - 1);
-            for (int p = 0; p < cats[i].presets.size(); ++p)
+            // References into the model's own arrays: operator[] returns a copy.
+            const auto& category = cats.getReference(i);
+            EXPECT_EQ(category.index, i);
+            EXPECT_EQ(category.isUser, i == cats.size() - 1);
+            for (int p = 0; p < category.presets.size(); ++p)
             {
-                const auto& preset = cats[i].presets.getReference(p);
+                const auto& preset = category.presets.getReference(p);
                 EXPECT_TRUE(preset.valid);
                 EXPECT_EQ(preset.presetIndex, p);
                 EXPECT_EQ(preset.categoryIndex, i);
-                EXPECT_EQ(preset.isUser, cats[i].isUser);
+                EXPECT_EQ(preset.isUser, category.isUser);
             }
         }
     }
