@@ -374,3 +374,20 @@ TEST_F(PresetModelTest, InitialSelectionByExactTitles)
     EXPECT_FALSE(empty->selectedPreset.valid);
     EXPECT_EQ(empty->selectedPreset.title, "missing preset");
 }
+
+TEST_F(PresetModelTest, PresetNamedWithBytesThatAreNoTextIsLeftOutWithoutAnAssertion)
+{
+    writePreset(tmp.userPresets().getChildFile("Kept.tamropreset"));
+    writePreset(tmp.userPresets().getChildFile("placeholder.tamropreset"));
+    const auto placeholder = tmp.userPresets().getChildFile("placeholder.tamropreset");
+    const std::string odd = tmp.userPresets().getFullPathName().toStdString() + "/\xFF\xFE.tamropreset";
+    ASSERT_EQ(std::rename(placeholder.getFullPathName().toRawUTF8(), odd.c_str()), 0);
+
+    testing::internal::CaptureStderr();
+    auto model = makeModel();
+    const std::string printed = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(printed.find("JUCE Assertion failure"), std::string::npos) << printed;
+    expectInvariants(*model);
+    EXPECT_EQ(titles(model->categories.getReference(userIndex(*model))).joinIntoString(","), "Kept");
+}
