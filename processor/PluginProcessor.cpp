@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "engine/InstrumentChannel.h"
 #include "engine/ParameterTables.h"
+#include "processor/TamroParameter.h"
 
 #include <cmath>
 #include <cstring>
@@ -54,9 +55,8 @@ TamroAudioProcessor::TamroAudioProcessor(const QVFilemanager::Roots& roots)
     hostParameters.reserve((size_t) count);
     for (int i = 0; i < count; ++i)
     {
-        auto* parameter = new juce::AudioParameterFloat(juce::ParameterID { ParameterNames[i], 1 }, ParameterNames[i],
-                                                        juce::NormalisableRange<float>(0.0f, 1.0f),
-                                                        ParameterDefaultValues[i]);
+        auto* parameter = new TamroParameter(juce::ParameterID { ParameterNames[i], 1 }, ParameterNames[i],
+                                             ParameterDefaultValues[i]);
         hostParameters.push_back(parameter);
         addParameter(parameter);
     }
