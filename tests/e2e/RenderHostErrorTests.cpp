@@ -77,11 +77,16 @@ TEST_F(RenderHostTest, MidiWithSmpteDivisionAndTempoChangesIsTimed)
     track.addEvent(at(juce::MidiMessage::noteOff(1, 60), 900));
     track.addEvent(at(juce::MidiMessage::endOfTrack(), 1500));
     juce::MidiFile smpte;
-    smpte.setSmpteTimeFormat(25, 40);
     smpte.addTrack(track);
     {
-        juce::FileOutputStream os(file("smpte.mid"));
+        // The division is written by hand: JUCE's setSmpteTimeFormat shifts a
+        // negative number left, which the sanitizer build reports.
+        juce::MemoryOutputStream os;
         ASSERT_TRUE(smpte.writeTo(os, 0));
+        juce::MemoryBlock bytes = os.getMemoryBlock();
+        bytes[12] = (char) 0xE7;  // -25 frames per second
+        bytes[13] = 40;           // ticks per frame
+        ASSERT_TRUE(file("smpte.mid").replaceWithData(bytes.getData(), bytes.getSize()));
     }
 
     // 480 ticks a quarter: 960 ticks at 120 (1 s), then 960 ticks at 60 (2 s).
