@@ -1,7 +1,6 @@
 #include "engine/SynthBaseChannel.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace SynthBase
 {
@@ -481,8 +480,7 @@ void Channel::prepareForSampleBuffer(unsigned long blockStart, int numFrames)
         if (lockFunction != nullptr)
             lockFunction(true, lockContext);
         const int32_t count = incomingCount;
-        std::qsort(incomingQueue, (size_t) count, sizeof(ActionMessage), Compare);
-        std::copy(incomingQueue, incomingQueue + count, workingQueue);
+        sortIncomingIntoWorking(count);
         workingCount = count;
         incomingCount = 0;
         if (lockFunction != nullptr)
@@ -492,6 +490,47 @@ void Channel::prepareForSampleBuffer(unsigned long blockStart, int numFrames)
     {
         workingCount = 0;
     }
+    workingReadIndex = 0;
+}
+
+void Channel::sortIncomingIntoWorking(int32_t count)
+{
+    auto earlier = [](const ActionMessage& a, const ActionMessage& b) { return a.time < b.time; };
+    ActionMessage* from = incomingQueue;
+    ActionMessage* to = workingQueue;
+
+    // Hosts deliver a block's events in time order as a rule: then a copy is all.
+    if (std::is_sorted(from, from + count, earlier))
+    {
+        std::copy(from, from + count, to);
+        return;
+    }
+
+    // Bottom-up merge sort, the runs doubling on every pass from one queue to
+    // the other; std::merge takes the earlier run's message on equal times.
+    for (int32_t width = 1; width < count; width *= 2)
+    {
+        for (int32_t lo = 0; lo < count; lo += 2 * width)
+        {
+            const int32_t mid = std::min(lo + width, count);
+            const int32_t hi = std::min(lo + 2 * width, count);
+            std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, earlier);
+        }
+        std::swap(from, to);
+    }
+    if (from != workingQueue)
+        std::copy(from, from + count, workingQueue);
+}
+
+void Channel::applyRemainingMessages()
+{
+    while (workingReadIndex < workingCount)
+    {
+        ActionMessage& message = workingQueue[workingReadIndex];
+        ++workingReadIndex;
+        parseActionMessage(&message);
+    }
+    workingCount = 0;
     workingReadIndex = 0;
 }
 

@@ -80,6 +80,13 @@ public:
     // Renders one engine frame into out (outputChannelCount floats, zeroed by the caller).
     void getFrame(unsigned long frame, float* out);
 
+    // Applies, in order, the messages of the working queue that no frame has
+    // applied yet, and empties it. For a block rendered in pieces because the
+    // incoming queue filled: the messages left are those of the frame at which
+    // the next piece starts, and they must not wait for a frame that the next
+    // preparation would never apply them on.
+    void applyRemainingMessages();
+
     static int Compare(const void* a, const void* b);
 
     // Written by the processor: tempo once per block (0 without a play head),
@@ -119,6 +126,10 @@ protected:
     void retireVoice(Voice* v);
     // Empties the changed list without notifications (end of every frame).
     void clearChangedList();
+    // Moves the count incoming messages into the working queue sorted by time,
+    // messages of one frame in arrival order (a stable merge sort between the
+    // two queues, so nothing is allocated).
+    void sortIncomingIntoWorking(int32_t count);
 
     ActionMessage incomingQueue[kQueueCapacity];
     ActionMessage workingQueue[kQueueCapacity];

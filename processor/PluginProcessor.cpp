@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "engine/InstrumentChannel.h"
 #include "engine/ParameterTables.h"
+#include "processor/TamroParameter.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,12 @@ constexpr int kNumControllers = 128;
 constexpr int kSustainController = 64;
 constexpr double kMinHostBpm = 60.0;
 constexpr double kMaxHostBpm = 240.0;
+// Blocks of up to this many samples get their engine buffer ahead, in
+// prepareToPlay; longer announced blocks grow it when they come.
+constexpr int kMaxPreparedBlockSamples = 1 << 20;
+// Longest block rendered: its engine frames must count in an int. Longer
+// blocks (no host has the memory for one) give silence.
+constexpr int kMaxBlockSamples = 1 << 29;
 
 // The application-group identifier is a sandbox notion of other platforms;
 // on Linux it only identifies the product to the preset manager.
@@ -54,9 +61,8 @@ TamroAudioProcessor::TamroAudioProcessor(const QVFilemanager::Roots& roots)
     hostParameters.reserve((size_t) count);
     for (int i = 0; i < count; ++i)
     {
-        auto* parameter = new juce::AudioParameterFloat(juce::ParameterID { ParameterNames[i], 1 }, ParameterNames[i],
-                                                        juce::NormalisableRange<float>(0.0f, 1.0f),
-                                                        ParameterDefaultValues[i]);
+        auto* parameter = new TamroParameter(juce::ParameterID { ParameterNames[i], 1 }, ParameterNames[i],
+                                             ParameterDefaultValues[i]);
         hostParameters.push_back(parameter);
         addParameter(parameter);
     }
@@ -82,16 +88,40 @@ void TamroAudioProcessor::lockFunc(bool lock, void* context)
 
 void TamroAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    if (sampleRate > 0.0 && std::isfinite(sampleRate))
+    // Below the lowest rate the effects' filters turn unstable; above the
+    // highest the delay lines would need more memory than is sensible. Such
+    // rates are ignored like 0 and NaN: the last usable rate stays.
+    if (sampleRate >= kMinHostSampleRate && sampleRate <= kMaxHostSampleRate && sampleRate != hostSampleRate)
     {
-        hostSampleRate = sampleRate;
-        channel->setSamplerate(2.0 * sampleRate);
+        // Re-rating grows the delay lines. Without the memory for them the
+        // engine goes back to the previous rate (which needs no more than it
+        // has); no exception may reach the host.
+        try
+        {
+            channel->setSamplerate(2.0 * sampleRate);
+            hostSampleRate = sampleRate;
+        }
+        catch (const std::bad_alloc&)
+        {
+            channel->setSamplerate(2.0 * hostSampleRate);
+        }
     }
 
     // Room for the largest announced block, so that rendering never allocates.
-    const int frames = std::max(kInitialBufferFrames, 2 * std::max(0, maximumExpectedSamplesPerBlock));
+    // A block too large to hold leaves the buffer as it is; processBlock then
+    // grows it or renders silence.
+    const int announced = std::min(std::max(0, maximumExpectedSamplesPerBlock), kMaxPreparedBlockSamples);
+    const int frames = std::max(kInitialBufferFrames, 2 * announced);
     if (frames > oversampledBuffer->getNumSamples())
-        oversampledBuffer->setSize(2, frames, false, false, true);
+    {
+        try
+        {
+            oversampledBuffer->setSize(2, frames, false, false, true);
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
+    }
 }
 
 void TamroAudioProcessor::releaseResources() {}
@@ -136,7 +166,17 @@ void TamroAudioProcessor::takeMidi(juce::MidiBuffer& midi, int numSamples)
         // Events outside the block could never be applied by the engine.
         const int pos = event.samplePosition;
         if (pos >= 0 && pos < numSamples)
+        {
+            // A full queue would drop the event: the engine first renders up
+            // to this event and applies what is queued, so that however many
+            // events a block holds, none is lost.
+            if (channel->getIncomingCount() >= SynthBase::Channel::kQueueCapacity)
+            {
+                renderFrames(std::max(renderedFrames, 2 * pos));
+                channel->applyRemainingMessages();
+            }
             channel->midiIn(d[0], data1, data2, 2 * pos, true);
+        }
 
         if (size == 3 && (d[0] & 0xF0) == 0xB0 && data1 != kSustainController)
         {
@@ -184,37 +224,81 @@ void TamroAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     juce::ScopedNoDenormals noDenormals;
 
     const int numSamples = std::max(0, buffer.getNumSamples());
-    const int numFrames = 2 * numSamples;
     const int numChannels = buffer.getNumChannels();
+
+    // Grows only for a block longer than any announced; otherwise the
+    // allocation made in prepareToPlay is reused. Without the memory for the
+    // engine's frames the block is silence: no exception may reach the host.
+    bool haveEngineBuffer = numSamples <= kMaxBlockSamples;
+    if (haveEngineBuffer && oversampledBuffer->getNumSamples() != 2 * numSamples)
+    {
+        try
+        {
+            oversampledBuffer->setSize(2, 2 * numSamples, false, false, true);
+        }
+        catch (const std::bad_alloc&)
+        {
+            haveEngineBuffer = false;
+        }
+    }
+    if (! haveEngineBuffer)
+    {
+        buffer.clear();
+        return;
+    }
+    const int numFrames = 2 * numSamples;
 
     // Every engine parameter moves towards its host value over this block.
     const double rampSeconds = (double) numFrames / hostSampleRate;
     for (size_t i = 0; i < hostParameters.size(); ++i)
         channel->setParameter((int) i, hostParameters[i]->getValue(), rampSeconds);
 
-    takeMidi(midi, numSamples);
-    channel->prepareForSampleBuffer(0, numFrames);
-
-    // Grows only for a block longer than any announced; otherwise the
-    // allocation made in prepareToPlay is reused.
-    if (oversampledBuffer->getNumSamples() != numFrames)
-        oversampledBuffer->setSize(2, numFrames, false, false, true);
-
     readPlayHead();
 
     // Only a known tempo gives a bar; 60 / 0 is no frame count.
-    uint64_t barLength = 0;
+    barLength = 0;
     if (hostBpm > 0.0)
     {
         const auto framesPerBeat = (uint64_t) ((60.0 / hostBpm) * (2.0 * hostSampleRate));
         barLength = 4 * framesPerBeat;
     }
 
+    blockFrames = numFrames;
+    renderedFrames = 0;
+    engineStereo = numChannels >= 2;
+    takeMidi(midi, numSamples);
+    renderFrames(numFrames);
+
+    if (numChannels < 1)
+        return;
+
+    // Decimation: every even engine frame goes out, every odd one is dropped.
+    const float* engineLeft = oversampledBuffer->getReadPointer(0);
+    const float* engineRight = oversampledBuffer->getReadPointer(1);
+    float* left = buffer.getWritePointer(0);
+    const bool writeRight = getTotalNumOutputChannels() > 1 && engineStereo;
+    float* right = writeRight ? buffer.getWritePointer(1) : nullptr;
+    for (int j = 0; j < numSamples; ++j)
+        left[j] = engineLeft[2 * j];
+    if (right != nullptr)
+        for (int j = 0; j < numSamples; ++j)
+            right[j] = engineRight[2 * j];
+    for (int c = right != nullptr ? 2 : 1; c < numChannels; ++c)
+        buffer.clear(c, 0, numSamples);
+
+    if (numChannels == 2)
+        raisePeaks(absMax(left, numSamples), absMax(buffer.getReadPointer(1), numSamples));
+    else
+        raiseMonoPeak(absMax(left, numSamples));
+}
+
+void TamroAudioProcessor::renderFrames(int endFrame)
+{
+    channel->prepareForSampleBuffer(0, blockFrames);
+
     float* engineLeft = oversampledBuffer->getWritePointer(0);
     float* engineRight = oversampledBuffer->getWritePointer(1);
-    const bool stereoOut = numChannels >= 2;
-
-    for (int i = 0; i < numFrames; ++i)
+    for (int i = renderedFrames; i < endFrame; ++i)
     {
         float frame[2] = { 0.0f, 0.0f };
 
@@ -230,29 +314,10 @@ void TamroAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
 
         channel->getFrame((unsigned long) i, frame);
         engineLeft[i] = frame[0];
-        if (stereoOut)
+        if (engineStereo)
             engineRight[i] = frame[1];
     }
-
-    if (numChannels < 1)
-        return;
-
-    // Decimation: every even engine frame goes out, every odd one is dropped.
-    float* left = buffer.getWritePointer(0);
-    const bool writeRight = getTotalNumOutputChannels() > 1 && stereoOut;
-    float* right = writeRight ? buffer.getWritePointer(1) : nullptr;
-    for (int j = 0; j < numSamples; ++j)
-        left[j] = engineLeft[2 * j];
-    if (right != nullptr)
-        for (int j = 0; j < numSamples; ++j)
-            right[j] = engineRight[2 * j];
-    for (int c = right != nullptr ? 2 : 1; c < numChannels; ++c)
-        buffer.clear(c, 0, numSamples);
-
-    if (numChannels == 2)
-        raisePeaks(absMax(left, numSamples), absMax(buffer.getReadPointer(1), numSamples));
-    else
-        raiseMonoPeak(absMax(left, numSamples));
+    renderedFrames = std::max(renderedFrames, endFrame);
 }
 
 void TamroAudioProcessor::getStateInformation(juce::MemoryBlock& destData, bool)

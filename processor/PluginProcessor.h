@@ -16,6 +16,10 @@ public:
     static constexpr int kStateSize = 220;              // 55 little-endian floats
     static constexpr int64_t kNoBarPosition = -1000000;  // no bar position from the host yet
     static constexpr int kInitialBufferFrames = 16000;
+    // The host sample rates the engine is made for; prepareToPlay ignores any
+    // other rate (also 0, NaN and infinity) and keeps the last usable one.
+    static constexpr double kMinHostSampleRate = 8000.0;
+    static constexpr double kMaxHostSampleRate = 768000.0;
 
     // roots: where the per-user and machine-wide product folders are found;
     // tests pass temporary folders.
@@ -56,12 +60,23 @@ private:
     // channel's incoming event queue.
     static void lockFunc(bool lock, void* context);
 
+    // Queues the block's MIDI in the engine; when the engine's queue is full,
+    // renders up to the next event first.
     void takeMidi(juce::MidiBuffer& midi, int numSamples);
     void readPlayHead();
+    // Renders the block's engine frames from renderedFrames up to endFrame.
+    void renderFrames(int endFrame);
 
     double hostSampleRate = 44100.0;
     int64_t barPosition = kNoBarPosition;
     double hostBpm = 0.0;
+    // The block being rendered: its engine frames, the frames rendered so far,
+    // the bar length in engine frames (0 without a tempo) and whether the
+    // engine's right channel is kept.
+    int blockFrames = 0;
+    int renderedFrames = 0;
+    uint64_t barLength = 0;
+    bool engineStereo = true;
     std::unique_ptr<juce::AudioBuffer<float>> oversampledBuffer;
     std::vector<int> parameterToController;
     std::vector<int> controllerToParameter;

@@ -1,5 +1,6 @@
 #include "qv_presetmanager/QVFilemanager.h"
 #include <algorithm>
+#include <cstring>
 
 QVFilemanager::Roots QVFilemanager::Roots::system()
 {
@@ -57,6 +58,14 @@ juce::Array<juce::File> QVFilemanager::getFileList(const juce::File& folder,
         return {};
 
     auto list = folder.findChildFiles(what, false, wildcard);
+    // A name that is not UTF-8 text (any byte sequence is a legal Linux name)
+    // cannot be shown or handled as text without JUCE asserting: such entries
+    // are left out.
+    list.removeIf([](const juce::File& f) {
+        const auto name = f.getFileName();
+        const char* bytes = name.toRawUTF8();
+        return !juce::CharPointer_UTF8::isValidString(bytes, (int) std::strlen(bytes));
+    });
     std::sort(list.begin(), list.end(), [](const juce::File& a, const juce::File& b) {
         const auto nameA = a.getFileName();
         const auto nameB = b.getFileName();

@@ -69,8 +69,10 @@ protected:
         result.output = process.readAllProcessOutput();
         process.waitForProcessToFinish(60000);
         result.exitCode = (int) process.getExitCode();
-        // The plug-in's assertions print to the host's output, which CI never sees.
+        // The plug-in's assertions and, in the sanitizer build, the sanitizers'
+        // reports print to the host's output, which CI never sees.
         EXPECT_FALSE(result.output.contains("JUCE Assertion failure")) << result.output;
+        EXPECT_FALSE(result.output.contains("Sanitizer")) << result.output;
         return result;
     }
 

@@ -2,10 +2,17 @@
 
 #include <cstdlib>
 
+#ifndef TAMRO_SANITIZED
+#define TAMRO_SANITIZED 0
+#endif
+
 // Another Linux host's plug-in scanner, where the machine has one (Debian's
 // ardour package ships it): it must see the instrument as our own host does.
 TEST_F(RenderHostTest, AnIndependentHostScannerSeesTheInstrument)
 {
+    // The scanner is not built with the sanitizers, so it cannot load a plug-in that is.
+    if (TAMRO_SANITIZED)
+        GTEST_SKIP() << "the sanitizer build's plug-in needs a host built with the sanitizers";
     const juce::File scanner("/usr/lib/ardour7/ardour-vst-scanner");
     if (! scanner.existsAsFile())
         GTEST_SKIP() << "no independent VST2 scanner on this machine (Debian package ardour)";

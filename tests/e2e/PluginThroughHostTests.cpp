@@ -238,3 +238,45 @@ TEST_F(RenderHostTest, CorruptMidiDataBytesChangeNothingInThePlugin)
     EXPECT_EQ(wav.samples.getNumSamples(), 22050);
     EXPECT_LT(wav.samples.getMagnitude(0, wav.samples.getNumSamples()), 1e-9f);
 }
+
+TEST_F(RenderHostTest, HostileParameterWritesKeepTheChunkFiniteAndWithinRange)
+{
+    // Written through the plug-in's setParameter, in this order: a NaN keeps
+    // the last value (0.25 for parameter 3, the default for 14); infinities
+    // and huge values are clamped to 0..1.
+    const struct
+    {
+        int id;
+        const char* written;
+        float expected;
+    } writes[] = {
+        { 3, "0.25", 0.25f }, { 3, "nan", 0.25f }, { 14, "nan", ParameterDefaultValues[14] },
+        { 10, "inf", 1.0f },  { 11, "-inf", 0.0f }, { 12, "1e30", 1.0f }, { 13, "-1e30", 0.0f },
+    };
+    juce::StringArray args { "--midi", midiFile("demo.mid").getFullPathName(), "--out", file("writes.wav").getFullPathName(),
+                             "--save-chunk", file("writes.chunk").getFullPathName() };
+    std::vector<float> expected(ParameterDefaultValues, ParameterDefaultValues + kNumParameters);
+    for (const auto& w : writes)
+    {
+        args.addArray({ "--set-parameter", juce::String(w.id) + "=" + w.written });
+        expected[(size_t) w.id] = w.expected;
+    }
+    const auto r = render(args);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+
+    juce::MemoryBlock saved;
+    ASSERT_TRUE(file("writes.chunk").loadFileAsData(saved));
+    ASSERT_EQ(saved.getSize(), 220u);
+    const auto* f = static_cast<const float*>(saved.getData());
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        EXPECT_TRUE(f[i] >= 0.0f && f[i] <= 1.0f) << i << ": " << f[i];
+        EXPECT_EQ(f[i], expected[(size_t) i]) << i;
+    }
+
+    Wav wav;
+    ASSERT_TRUE(readWav(file("writes.wav"), wav));
+    for (int c = 0; c < wav.channels; ++c)
+        for (int j = 0; j < wav.samples.getNumSamples(); ++j)
+            ASSERT_TRUE(std::isfinite(wav.samples.getSample(c, j)));
+}

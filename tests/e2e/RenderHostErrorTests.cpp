@@ -82,11 +82,16 @@ TEST_F(RenderHostTest, MidiWithSmpteDivisionAndTempoChangesIsTimed)
     track.addEvent(at(juce::MidiMessage::noteOff(1, 60), 900));
     track.addEvent(at(juce::MidiMessage::endOfTrack(), 1500));
     juce::MidiFile smpte;
-    smpte.setSmpteTimeFormat(25, 40);
     smpte.addTrack(track);
     {
-        juce::FileOutputStream os(file("smpte.mid"));
+        // The division is written by hand: JUCE's setSmpteTimeFormat shifts a
+        // negative number left, which the sanitizer build reports.
+        juce::MemoryOutputStream os;
         ASSERT_TRUE(smpte.writeTo(os, 0));
+        juce::MemoryBlock bytes = os.getMemoryBlock();
+        bytes[12] = (char) 0xE7;  // -25 frames per second
+        bytes[13] = 40;           // ticks per frame
+        ASSERT_TRUE(file("smpte.mid").replaceWithData(bytes.getData(), bytes.getSize()));
     }
 
     // 480 ticks a quarter: 960 ticks at 120 (1 s), then 960 ticks at 60 (2 s).
@@ -128,4 +133,42 @@ TEST_F(RenderHostTest, MidiWithSmpteDivisionAndTempoChangesIsTimed)
     ASSERT_TRUE(readWav(file("t.wav"), wav));
     EXPECT_LT(wav.samples.getMagnitude(0, 22050), 1e-9f);
     EXPECT_GT(wav.samples.getMagnitude(0, 22050, 4410), 1e-3f);
+}
+
+TEST_F(RenderHostTest, SysexEscapeEventsAreSkippedAndKeepTheTimesOfTheRest)
+{
+    // 480 ticks a quarter at 120: a note on at 0; a sysex escape event
+    // (F7, three bytes) 240 ticks later; the note off 240 ticks after that,
+    // at 0.5 s; the end of track at 1 s. Without the escape event the same
+    // note off comes 480 ticks after the note on: both files must sound alike.
+    auto writeFile = [this](const char* name, std::initializer_list<unsigned char> events) {
+        juce::MemoryOutputStream midi;
+        midi.write("MThd", 4);
+        const unsigned char header[] = { 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0 };
+        midi.write(header, sizeof(header));
+        midi.write("MTrk", 4);
+        midi.writeIntBigEndian((int) events.size());
+        for (auto b : events)
+            midi.writeByte((char) b);
+        EXPECT_TRUE(file(name).replaceWithData(midi.getData(), midi.getDataSize()));
+    };
+    writeFile("escape.mid", { 0x00, 0x90, 0x3C, 0x64, 0x81, 0x70, 0xF7, 0x03, 0x43, 0x12, 0xF7,
+                              0x81, 0x70, 0x80, 0x3C, 0x40, 0x83, 0x60, 0xFF, 0x2F, 0x00 });
+    writeFile("plain.mid", { 0x00, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x80, 0x3C, 0x40, 0x83, 0x60, 0xFF, 0x2F, 0x00 });
+
+    Wav escape, plain;
+    for (auto [name, wav] : { std::pair { "escape", &escape }, std::pair { "plain", &plain } })
+    {
+        const auto out = file((juce::String(name) + ".wav").toRawUTF8());
+        const auto r = render({ "--midi", file((juce::String(name) + ".mid").toRawUTF8()).getFullPathName(), "--out",
+                                out.getFullPathName() });
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        ASSERT_TRUE(readWav(out, *wav));
+    }
+    ASSERT_EQ(escape.samples.getNumSamples(), 44100);
+    ASSERT_EQ(plain.samples.getNumSamples(), 44100);
+    EXPECT_GT(escape.samples.getMagnitude(0, 0, 44100), 0.01f);
+    for (int c = 0; c < 2; ++c)
+        for (int j = 0; j < 44100; ++j)
+            ASSERT_EQ(escape.samples.getSample(c, j), plain.samples.getSample(c, j)) << c << " " << j;
 }

@@ -190,6 +190,39 @@ TEST(EventQueue, CompareOrdersByTimeOnly)
     }
 }
 
+TEST(EventQueue, AFullQueueInAnyOrderIsSortedByTimeKeepingArrivalOrderWithinAFrame)
+{
+    // 4096 messages scattered over 61 frames; the note carries the arrival index.
+    TestChannel channel;
+    for (int i = 0; i < 4096; ++i)
+        channel.addActionMessage(message(i % 5, (i * 37) % 61, i), true);
+    channel.prepareForSampleBuffer(0, 64);
+    for (unsigned long f = 0; f < 30; ++f)
+        channel.render(f);
+
+    // What the frames left is applied at once, in order, when a block goes on
+    // in a further piece; then nothing is left to apply.
+    const size_t appliedByFrames = channel.applied.size();
+    channel.applyRemainingMessages();
+    for (unsigned long f = 30; f < 64; ++f)
+        channel.render(f);
+
+    ASSERT_EQ(channel.applied.size(), 4096u);
+    for (size_t i = 0; i < channel.applied.size(); ++i)
+    {
+        const auto& a = channel.applied[i];
+        if (i < appliedByFrames)
+            EXPECT_EQ(a.rel, a.time) << i;
+        else
+            EXPECT_GE(a.time, 30) << i;
+        if (i > 0)
+        {
+            const auto& before = channel.applied[i - 1];
+            ASSERT_TRUE(before.time < a.time || (before.time == a.time && before.note < a.note)) << i;
+        }
+    }
+}
+
 // ------------------------------------------------------------------ frame loop
 
 TEST(FrameLoop, MessagesApplyOnExactlyTheirFrameInTimeOrder)

@@ -31,15 +31,17 @@ protected:
         ASSERT_FALSE(cats.isEmpty());
         for (int i = 0; i < cats.size(); ++i)
         {
-            EXPECT_EQ(cats[i].index, i);
-            EXPECT_EQ(cats[i].isUser, i == cats.size() - 1);
-            for (int p = 0; p < cats[i].presets.size(); ++p)
+            // References into the model's own arrays: operator[] returns a copy.
+            const auto& category = cats.getReference(i);
+            EXPECT_EQ(category.index, i);
+            EXPECT_EQ(category.isUser, i == cats.size() - 1);
+            for (int p = 0; p < category.presets.size(); ++p)
             {
-                const auto& preset = cats[i].presets.getReference(p);
+                const auto& preset = category.presets.getReference(p);
                 EXPECT_TRUE(preset.valid);
                 EXPECT_EQ(preset.presetIndex, p);
                 EXPECT_EQ(preset.categoryIndex, i);
-                EXPECT_EQ(preset.isUser, cats[i].isUser);
+                EXPECT_EQ(preset.isUser, category.isUser);
             }
         }
     }
@@ -371,4 +373,21 @@ TEST_F(PresetModelTest, InitialSelectionByExactTitles)
     EXPECT_FALSE(empty->selectPresetByTitle("LEAD", "ASIAN LEAD"));
     EXPECT_FALSE(empty->selectedPreset.valid);
     EXPECT_EQ(empty->selectedPreset.title, "missing preset");
+}
+
+TEST_F(PresetModelTest, PresetNamedWithBytesThatAreNoTextIsLeftOutWithoutAnAssertion)
+{
+    writePreset(tmp.userPresets().getChildFile("Kept.tamropreset"));
+    writePreset(tmp.userPresets().getChildFile("placeholder.tamropreset"));
+    const auto placeholder = tmp.userPresets().getChildFile("placeholder.tamropreset");
+    const std::string odd = tmp.userPresets().getFullPathName().toStdString() + "/\xFF\xFE.tamropreset";
+    ASSERT_EQ(std::rename(placeholder.getFullPathName().toRawUTF8(), odd.c_str()), 0);
+
+    testing::internal::CaptureStderr();
+    auto model = makeModel();
+    const std::string printed = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(printed.find("JUCE Assertion failure"), std::string::npos) << printed;
+    expectInvariants(*model);
+    EXPECT_EQ(titles(model->categories.getReference(userIndex(*model))).joinIntoString(","), "Kept");
 }

@@ -1,6 +1,8 @@
 #include "PresetTestSupport.h"
 #include "qv_presetmanager/QVFilemanager.h"
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -118,4 +120,26 @@ TEST(QVFilemanager, LoadFileSyncNeverOpensAFifo)
     ASSERT_EQ(mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
     // Opening a fifo without a writer would block for ever.
     EXPECT_EQ(fm.loadFileSync(fifo.getFullPathName()), nullptr);
+}
+
+TEST(QVFilemanager, NamesThatAreNotUtf8AreSkippedWithoutAnAssertion)
+{
+    TempRoots tmp;
+    const auto folder = tmp.root().getChildFile("bytes");
+    writePreset(folder.getChildFile("good.tamropreset"));
+    // A name of raw bytes FF FE, which no UTF-8 text holds, as a file and as a folder.
+    const std::string base = folder.getFullPathName().toStdString() + "/";
+    const int fd = ::open((base + "\xFF\xFE.tamropreset").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(::mkdir((base + "\xFF\xFE").c_str(), 0755), 0);
+
+    testing::internal::CaptureStderr();
+    const auto files = QVFilemanager::getFileList(folder, juce::File::findFiles, "*.tamropreset");
+    const auto dirs = QVFilemanager::getFileList(folder, juce::File::findDirectories, "*");
+    const std::string printed = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(printed.find("JUCE Assertion failure"), std::string::npos) << printed;
+    EXPECT_EQ(names(files).joinIntoString(","), "good.tamropreset");
+    EXPECT_TRUE(dirs.isEmpty());
 }

@@ -3,6 +3,20 @@
 #include <atomic>
 #include <cerrno>
 
+// AddressSanitizer brings its own allocator and cannot share the process with
+// replaced allocation functions: under it, allocations are counted through its
+// allocation hooks instead.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAMRO_COUNT_THROUGH_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAMRO_COUNT_THROUGH_SANITIZER 1
+#endif
+#endif
+
+#if TAMRO_COUNT_THROUGH_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#else
 extern "C"
 {
 void* __libc_malloc(std::size_t size);
@@ -11,6 +25,7 @@ void* __libc_realloc(void* p, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 void __libc_free(void* p);
 }
+#endif
 
 namespace
 {
@@ -39,6 +54,19 @@ std::size_t stop()
 }
 } // namespace AllocationCounter
 
+#if TAMRO_COUNT_THROUGH_SANITIZER
+namespace
+{
+void onAllocation(const volatile void*, std::size_t)
+{
+    count();
+}
+
+void onRelease(const volatile void*) {}
+
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease);
+} // namespace
+#else
 extern "C"
 {
 void* malloc(std::size_t size)
@@ -86,3 +114,4 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size)
     return 0;
 }
 }
+#endif

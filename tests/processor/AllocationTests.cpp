@@ -75,3 +75,46 @@ TEST(ProcessorAllocation, SteadyStateRenderingDoesNotAllocate)
     EXPECT_GT(processor.getPeakLeft(), 0.0f);
     processor.setPlayHead(nullptr);
 }
+
+TEST(ProcessorAllocation, BlocksHoldingMoreEventsThanTheQueueDoNotAllocate)
+{
+    TamroAudioProcessor processor { sandboxRoots() };
+    processor.prepareToPlay(48000.0, 1024);
+    juce::AudioBuffer<float> buffer(2, 1024);
+    juce::MidiBuffer empty;
+    processor.processBlock(buffer, empty);
+
+    // 6000 events in one block (notes, wheel, bend, pedal), prepared before
+    // counting starts; and a full queue of messages in falling time order
+    // queued directly, which the block must sort before it renders.
+    juce::MidiBuffer storm;
+    for (int i = 0; i < 6000; ++i)
+    {
+        const int pos = i / 6;
+        switch (i % 6)
+        {
+            case 0: storm.addEvent(juce::MidiMessage::noteOn(1, 36 + i % 48, 0.8f), pos); break;
+            case 1: storm.addEvent(juce::MidiMessage::controllerEvent(1, 1, i % 128), pos); break;
+            case 2: storm.addEvent(juce::MidiMessage::pitchWheel(1, (i * 13) % 16384), pos); break;
+            case 3: storm.addEvent(juce::MidiMessage::controllerEvent(1, 64, (i / 6) % 2 == 0 ? 127 : 0), pos); break;
+            case 4: storm.addEvent(juce::MidiMessage::noteOff(1, 36 + (i - 4) % 48), pos); break;
+            default: storm.addEvent(juce::MidiMessage::controllerEvent(1, 1, 127 - i % 128), pos); break;
+        }
+    }
+    storm.addEvent(juce::MidiMessage::noteOn(1, 90, 1.0f), 1023);
+
+    AllocationCounter::start();
+    auto& channel = processor.getChannel();
+    for (int i = 0; i < SynthBase::Channel::kQueueCapacity; ++i)
+        channel.midiIn(0xB0, 1, (unsigned char) (i % 128), 2047 - i % 2048, true);
+    processor.processBlock(buffer, storm);
+    const auto allocations = AllocationCounter::stop();
+
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(channel.getIncomingCount(), 0);
+    // The block's last event was not lost.
+    bool lastNoteOn = false;
+    for (int v = 0; v < InstrumentChannel::kNumVoices; ++v)
+        lastNoteOn = lastNoteOn || (channel.getVoice(v)->isNoteOn() && channel.getVoice(v)->note == 90);
+    EXPECT_TRUE(lastNoteOn);
+}

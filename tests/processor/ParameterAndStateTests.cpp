@@ -29,17 +29,17 @@ TEST_F(ProcessorTest, HostParametersComeFromTheTables)
     for (int i = 0; i < kNumParameters; ++i)
     {
         SCOPED_TRACE(i);
-        auto* p = dynamic_cast<juce::AudioParameterFloat*>(parameters[i]);
+        auto* p = dynamic_cast<juce::RangedAudioParameter*>(parameters[i]);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->getParameterIndex(), i);
         EXPECT_EQ(p->getParameterID(), juce::String(ParameterNames[i]));
         EXPECT_EQ(p->getName(100), juce::String(ParameterNames[i]));
         EXPECT_EQ(p->getLabel(), juce::String());
         EXPECT_EQ(p->getCategory(), juce::AudioProcessorParameter::genericParameter);
-        EXPECT_EQ(p->range.start, 0.0f);
-        EXPECT_EQ(p->range.end, 1.0f);
-        EXPECT_EQ(p->range.interval, 0.0f);
-        EXPECT_EQ(p->range.skew, 1.0f);
+        EXPECT_EQ(p->getNormalisableRange().start, 0.0f);
+        EXPECT_EQ(p->getNormalisableRange().end, 1.0f);
+        EXPECT_EQ(p->getNormalisableRange().interval, 0.0f);
+        EXPECT_EQ(p->getNormalisableRange().skew, 1.0f);
         EXPECT_EQ(parameters[i]->getDefaultValue(), ParameterDefaultValues[i]);
         EXPECT_EQ(parameters[i]->getValue(), ParameterDefaultValues[i]);
     }

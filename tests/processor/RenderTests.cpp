@@ -253,3 +253,61 @@ TEST(ProcessorRate, BuffersForLargeBlocksAndEmptyBlocksStaySound)
     processor.prepareToPlay(0.0, 512);
     EXPECT_EQ(processor.getHostSampleRate(), 96000.0);
 }
+
+TEST(ProcessorRate, OnlySupportedHostRatesAreTakenAndEveryOneGivesFiniteOutput)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double rate;
+        bool taken;
+    } cases[] = {
+        { 1e9, false },   { 100.0, false },   { 1000.0, false },  { 1500.0, false },  { 0.0, false },
+        { nan, false },   { inf, false },     { -44100.0, false }, { 7999.0, false }, { 768001.0, false },
+        { 8000.0, true }, { 12345.0, true },  { 22050.0, true },  { 192000.0, true }, { 768000.0, true },
+        { 44100.0, true },
+    };
+
+    // One instance through every rate, so that no rate can leave it poisoned;
+    // each rate with the defaults, every parameter at 0 and every one at 1.
+    TamroAudioProcessor processor { sandboxRoots() };
+    juce::AudioBuffer<float> buffer(2, 512);
+    double expectedRate = 44100.0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rate);
+        EXPECT_NO_THROW(processor.prepareToPlay(c.rate, 512));
+        if (c.taken)
+            expectedRate = c.rate;
+        EXPECT_EQ(processor.getHostSampleRate(), expectedRate);
+
+        for (float setting : { -1.0f, 0.0f, 1.0f })
+        {
+            std::vector<float> values(ParameterDefaultValues, ParameterDefaultValues + kNumParameters);
+            if (setting >= 0.0f)
+                values.assign(kNumParameters, setting);
+            const auto chunk = chunkOf(values);
+            processor.setStateInformation(chunk.getData(), (int) chunk.getSize());
+
+            float peak = 0.0f;
+            for (int block = 0; block < 6; ++block)
+            {
+                juce::MidiBuffer midi;
+                if (block == 0)
+                    midi.addEvent(juce::MidiMessage::noteOn(1, 57, 1.0f), 0);
+                if (block == 4)
+                    midi.addEvent(juce::MidiMessage::noteOff(1, 57), 0);
+                processor.processBlock(buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int j = 0; j < buffer.getNumSamples(); ++j)
+                    {
+                        ASSERT_TRUE(std::isfinite(buffer.getSample(ch, j))) << "setting " << setting << " block " << block;
+                        peak = std::max(peak, std::abs(buffer.getSample(ch, j)));
+                    }
+            }
+            if (setting < 0.0f)
+                EXPECT_GT(peak, 0.01f);  // the defaults sound at every rate
+        }
+    }
+}

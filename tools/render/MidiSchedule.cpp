@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -22,6 +24,116 @@ struct TimedMessage
     double tick;
     juce::MidiMessage message;
 };
+
+uint32_t bigEndian32(const uint8_t* d)
+{
+    return ((uint32_t) d[0] << 24) | ((uint32_t) d[1] << 16) | ((uint32_t) d[2] << 8) | (uint32_t) d[3];
+}
+
+void appendVariableLength(juce::MemoryOutputStream& out, uint32_t value)
+{
+    // Four bytes of seven bits at most, as readers expect.
+    value = std::min<uint32_t>(value, 0x0FFFFFFFu);
+    uint8_t bytes[4];
+    int n = 0;
+    do
+    {
+        bytes[n++] = (uint8_t) (value & 0x7F);
+        value >>= 7;
+    } while (value != 0);
+    while (n > 1)
+        out.writeByte((char) (bytes[--n] | 0x80));
+    out.writeByte((char) bytes[0]);
+}
+
+// The events of one track without its sysex escape events (F7 <length>
+// <bytes>); the delta time of a dropped event is added to the next event's.
+// Every other event is measured by JUCE's own event parser and copied as it
+// stands. Where that parser would stop reading the track, so does this copy.
+juce::MemoryBlock trackWithoutSysexEscapes(const uint8_t* data, int size)
+{
+    juce::MemoryOutputStream out;
+    uint8_t lastStatusByte = 0;
+    uint32_t carriedDelta = 0;
+    int p = 0;
+    while (p < size)
+    {
+        const auto delta = juce::MidiMessage::readVariableLengthValue(data + p, size - p);
+        if (! delta.isValid())
+            break;
+        p += delta.bytesUsed;
+        if (p >= size)
+            break;
+
+        if (data[p] == 0xF7)
+        {
+            const auto length = juce::MidiMessage::readVariableLengthValue(data + p + 1, size - p - 1);
+            if (! length.isValid() || length.value > size - p - 1 - length.bytesUsed)
+                break;
+            p += 1 + length.bytesUsed + length.value;
+            carriedDelta += (uint32_t) delta.value;
+            continue;
+        }
+
+        int used = 0;
+        const juce::MidiMessage message(data + p, size - p, used, lastStatusByte, 0.0);
+        if (used <= 0)
+            break;
+        appendVariableLength(out, carriedDelta + (uint32_t) delta.value);
+        carriedDelta = 0;
+        out.write(data + p, (size_t) used);
+        p += used;
+        const uint8_t first = *message.getRawData();
+        if ((first & 0xF0) != 0xF0)
+            lastStatusByte = first;
+    }
+    return out.getMemoryBlock();
+}
+
+// A copy of a Standard MIDI File without sysex escape events, which JUCE's
+// file reader does not know (it asserts and reads their bytes as further
+// events). Everything else is copied unchanged; a file whose header or track
+// chunks cannot be followed is returned as it is, for JUCE's reader to judge.
+juce::MemoryBlock withoutSysexEscapes(const juce::MemoryBlock& file)
+{
+    const auto* d = static_cast<const uint8_t*>(file.getData());
+    const size_t size = file.getSize();
+
+    // The header, possibly inside a RIFF wrapper: "MThd" at one of the first words.
+    size_t header = 0;
+    while (header + 8 <= size && header <= 32 && std::memcmp(d + header, "MThd", 4) != 0)
+        header += 4;
+    if (header + 14 > size || std::memcmp(d + header, "MThd", 4) != 0)
+        return file;
+    const uint32_t headerLength = bigEndian32(d + header + 4);
+    if (headerLength < 6 || headerLength > size - header - 8)
+        return file;
+    const int numTracks = (d[header + 10] << 8) | d[header + 11];
+
+    size_t pos = header + 8 + headerLength;
+    juce::MemoryOutputStream out;
+    out.write(d, pos);
+    for (int t = 0; t < numTracks && pos + 8 <= size; ++t)
+    {
+        const uint32_t chunkSize = bigEndian32(d + pos + 4);
+        if (chunkSize > size - pos - 8 || chunkSize > (uint32_t) std::numeric_limits<int>::max())
+            break;
+        if (std::memcmp(d + pos, "MTrk", 4) != 0)
+        {
+            out.write(d + pos, 8 + chunkSize);
+        }
+        else
+        {
+            const auto track = trackWithoutSysexEscapes(d + pos + 8, (int) chunkSize);
+            out.write("MTrk", 4);
+            out.writeIntBigEndian((int) track.getSize());
+            out << track;
+        }
+        pos += 8 + chunkSize;
+    }
+    out.write(d + pos, size - pos);
+    return out.getMemoryBlock();
+}
 } // namespace
 
 bool MidiSchedule::load(const juce::File& file, double sampleRate, double tempoOverride, juce::String& error)
@@ -37,9 +149,18 @@ bool MidiSchedule::load(const juce::File& file, double sampleRate, double tempoO
         return false;
     }
 
-    juce::FileInputStream stream(file);
+    // JUCE's reader takes files of up to 200 MB.
+    constexpr juce::int64 kMaxFileBytes = 200 * 1024 * 1024;
+    juce::MemoryBlock bytes;
     juce::MidiFile midiFile;
-    if (! stream.openedOk() || ! midiFile.readFrom(stream, false))
+    bool readable = file.getSize() <= kMaxFileBytes && file.loadFileAsData(bytes);
+    if (readable)
+    {
+        const auto cleaned = withoutSysexEscapes(bytes);
+        juce::MemoryInputStream stream(cleaned, false);
+        readable = midiFile.readFrom(stream, false);
+    }
+    if (! readable)
     {
         error = "not a valid Standard MIDI File: " + file.getFullPathName();
         return false;

@@ -185,6 +185,11 @@ void VstHost::setChunk(const juce::MemoryBlock& chunk)
     dispatch(effSetChunk, 1, (VstIntPtr) copy.getSize(), copy.getData());
 }
 
+void VstHost::setParameter(int index, float value)
+{
+    effect->setParameter(effect, index, value);
+}
+
 void VstHost::processBlock(const std::vector<MidiEvent>& events, const Transport& transport,
                            float** outputs, int numSamples)
 {

@@ -59,6 +59,9 @@ public:
     juce::MemoryBlock getChunk();
     void setChunk(const juce::MemoryBlock& chunk);
 
+    // effect->setParameter: the normalised value of parameter index.
+    void setParameter(int index, float value);
+
     // Delivers one block's events (effProcessEvents) and renders the block.
     // outputs: getEffect().numOutputs channels of at least numSamples floats.
     void processBlock(const std::vector<MidiEvent>& events, const Transport& transport,

@@ -18,6 +18,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <limits>
+#include <utility>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -47,6 +50,7 @@ struct Options
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     };
     std::vector<Drag> drags;  // in the order given
+    std::vector<std::pair<int, float>> parameterWrites;  // in command-line order
 };
 
 constexpr int kMaxBlock = 1 << 16;
@@ -56,7 +60,7 @@ constexpr int kMaxIdleMs = 60000;
 const char* const kUsage =
     "usage: tamro_render --plugin FILE.so [--info] [--midi FILE.mid] [--out FILE.wav]\n"
     "                    [--rate HZ] [--block N] [--vary-blocks] [--tempo BPM] [--tail SECONDS]\n"
-    "                    [--bits 24|32] [--load-chunk FILE] [--save-chunk FILE]\n"
+    "                    [--bits 24|32] [--load-chunk FILE] [--save-chunk FILE] [--set-parameter ID=VALUE]...\n"
     "                    [--editor] [--editor-png FILE] [--editor-open-close N] [--drag X1,Y1,X2,Y2]\n"
     "                    [--idle-ms MS] [--report-automation]\n"
     "  --info          print the plug-in's name, vendor, id, version, flags, channels, parameters\n"
@@ -69,6 +73,8 @@ const char* const kUsage =
     "  --tail          seconds rendered after the last MIDI event, default 0\n"
     "  --load-chunk    program chunk handed to the plug-in before rendering\n"
     "  --save-chunk    program chunk read from the plug-in after rendering\n"
+    "  --set-parameter parameter ID gets VALUE through the host interface before rendering\n"
+    "                  (any float, also nan, inf and -inf, as a hostile host might send)\n"
     "  --editor        open the plug-in's editor in an X11 window (needs DISPLAY and a window\n"
     "                  manager), drive it with effEditIdle for --idle-ms, then close it; prints\n"
     "                  'editor: reported size W x H' and 'editor: window W x H'\n"
@@ -101,6 +107,27 @@ bool parseNumber(const juce::String& text, double& value)
         return false;
     value = t.getDoubleValue();
     return std::isfinite(value);
+}
+
+// "ID=VALUE": a parameter number and a float, where nan, inf and -inf are
+// accepted too.
+bool parseParameterWrite(const juce::String& text, std::vector<std::pair<int, float>>& writes)
+{
+    const auto id = text.upToFirstOccurrenceOf("=", false, false).trim();
+    const auto valueText = text.fromFirstOccurrenceOf("=", false, false).trim().toLowerCase();
+    if (id.isEmpty() || ! id.containsOnly("0123456789") || id.length() > 6 || ! text.contains("="))
+        return false;
+    double value = 0.0;
+    if (valueText == "nan")
+        value = std::numeric_limits<double>::quiet_NaN();
+    else if (valueText == "inf" || valueText == "+inf")
+        value = std::numeric_limits<double>::infinity();
+    else if (valueText == "-inf")
+        value = -std::numeric_limits<double>::infinity();
+    else if (! parseNumber(valueText, value))
+        return false;
+    writes.emplace_back(id.getIntValue(), (float) value);
+    return true;
 }
 
 // Returns 0 when the command line is usable, else the exit status.
@@ -179,6 +206,11 @@ int parseOptions(const juce::StringArray& args, Options& o)
                 return usageError(a + " needs a file name");
             (a == "--plugin" ? o.plugin : a == "--midi" ? o.midi : a == "--out" ? o.out
                                : a == "--load-chunk" ? o.loadChunk : o.saveChunk) = v;
+        }
+        else if (a == "--set-parameter")
+        {
+            if (! needValue(v) || ! parseParameterWrite(v, o.parameterWrites))
+                return usageError("--set-parameter needs ID=VALUE, a parameter number and a float");
         }
         else if (a == "--rate" || a == "--block" || a == "--tempo" || a == "--tail" || a == "--bits")
         {
@@ -499,6 +531,15 @@ int run(const juce::StringArray& args)
         printInfo(host);
     if (chunkToLoad.getSize() > 0)
         host.setChunk(chunkToLoad);
+    for (const auto& [id, value] : o.parameterWrites)
+    {
+        if (id >= host.getEffect().numParams)
+        {
+            host.close();
+            return fail("the plug-in has no parameter " + juce::String(id));
+        }
+        host.setParameter(id, value);
+    }
 
     host.resume();
     int status = 0;
