@@ -64,6 +64,8 @@ OrvaneEditor::OrvaneEditor (OrvaneAudioProcessor& p, Options opts)
       options (std::move (opts)),
       gestureDepth ((size_t) p.getParameters().size(), 0)
 {
+    // The title of the editor's window where it is shown on its own.
+    setName (p.getName());
     meters.left.level = silentDb;
     meters.right.level = silentDb;
     background.setDelegate (this);

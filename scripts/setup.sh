@@ -8,7 +8,7 @@ PACKAGES=(
   juce-modules-source fst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth openbox
   fonts-dejavu-core
   sox
 )
