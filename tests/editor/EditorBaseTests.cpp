@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
 
 #include "editor/PluginEditor.h"
+#include "engine/JSParameterBlock.h"
+#include "engine/TempoSync.h"
 #include "toolkit/OrvaneADSR.h"
 #include "toolkit/OrvanePopupList.h"
 #include "toolkit/OrvaneXYPad.h"
@@ -301,6 +303,36 @@ TEST (EditorBase, EveryWidgetKindSendsGesturesToTheHostInOrder)
 
     // The picker sent a fifth per step: note 3 is 0.6.
     EXPECT_FLOAT_EQ (processor.getParameters()[ParameterId::LFOLengthMultiplier]->getValue(), 0.6f);
+}
+
+TEST (EditorBase, TheNotePickerShowsTheLengthTheEnginePlaysForHostValues)
+{
+    PeakProcessor processor;
+    TestEditor editor (processor, defaultArchive());
+    const int id = ParameterId::DelayLengthMultiplier;
+    OrvanePopupList popup;
+    popup.init (id, editor.pages[0].get(), &editor, &editor.getAssets());
+    editor.pages[0]->addAndMakeVisible (popup.getAnchor());
+    auto* parameter = processor.getParameters()[id];
+
+    JSParameter range {};
+    range.min.f = ParameterMinValues[id];
+    range.max.f = ParameterMaxValues[id];
+    range.type = ParameterTypeMap[id];
+
+    for (int k = 0; k <= 100; ++k)
+    {
+        const float v = (float) k * 0.01f;
+        SCOPED_TRACE (v);
+        parameter->setValueNotifyingHost (v);
+        editor.timerCallback();
+
+        int shown = -1;
+        for (int note = 0; note < OrvanePopupList::numNotes; ++note)
+            if (popup.getAnchor().button.normalImage == popup.getChoices().getSlot (note).button.offImage)
+                shown = note;
+        EXPECT_EQ (shown, lengthMultiplierIndex (jspRealFromNormalised (range, v).f));
+    }
 }
 
 TEST (EditorBase, NestedGesturesReachTheHostOnceAndAClosedEditorEndsOpenOnes)
