@@ -9,6 +9,8 @@ OrvaneEditor::Options defaultOptions(TamroAudioProcessor& p)
 {
     OrvaneEditor::Options options;
     options.archive = OrvaneEditor::defaultAssetArchive(p);
+    // Software rendering unless the user asks for OpenGL.
+    options.useOpenGL = juce::SystemStats::getEnvironmentVariable("TAMRO_EDITOR_OPENGL", {}) == "1";
     return options;
 }
 } // namespace

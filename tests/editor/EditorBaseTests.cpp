@@ -132,6 +132,23 @@ TEST (EditorBase, ContentIsCentredWithEdgesRoundedToEven)
     EXPECT_EQ (view.getBounds(), juce::Rectangle<int> (790, 37, 322, 325));
 }
 
+TEST (EditorBase, PaintShowsThePreRenderedBackgroundCentred)
+{
+    PeakProcessor processor;
+    TamroAudioProcessorEditor editor (processor, withArchive (noArchive));
+    editor.setSize (1200, 400);
+    const auto image = widgettest::snapshotOf (editor);
+
+    // Outside the content the editor's own colour, inside it the renderer's fill.
+    EXPECT_EQ (image.getPixelAt (40, 200), editor.getBackgroundColour());
+    EXPECT_EQ (image.getPixelAt (600, 15), editor.getBackgroundColour());
+    EXPECT_EQ (image.getPixelAt (600, 200), juce::Colour (TamroAudioProcessorEditor::backgroundFillColour));
+    EXPECT_EQ (image.getPixelAt (100, 45), juce::Colour (TamroAudioProcessorEditor::backgroundFillColour));
+    EXPECT_EQ (image.getPixelAt (500, 360), juce::Colour (TamroAudioProcessorEditor::backgroundFillColour));
+    EXPECT_EQ (image.getPixelAt (1105, 100), juce::Colour (TamroAudioProcessorEditor::backgroundFillColour));
+    EXPECT_EQ (image.getPixelAt (1118, 100), editor.getBackgroundColour());
+}
+
 TEST (EditorBase, WithoutArchiveTheTabsKeepASizeAndSwitchPages)
 {
     PeakProcessor processor;
@@ -140,11 +157,12 @@ TEST (EditorBase, WithoutArchiveTheTabsKeepASizeAndSwitchPages)
 
     auto& tabs = editor.getTabs();
     ASSERT_EQ (tabs.getNumTabs(), TestEditor::numPages);
-    const auto tab1 = tabs.getTab (1).button->getBounds();
-    EXPECT_GT (tab1.getWidth(), 0);
-    EXPECT_GT (tab1.getHeight(), 0);
-    EXPECT_EQ (tabs.getBounds().getPosition(), juce::Point<int> (16, 6));
-    EXPECT_GT (tabs.getWidth(), 2 * tab1.getWidth());
+    // The nominal tab size, 5 points apart.
+    const int w = (int) OrvaneTabs::nominalWidth, h = (int) OrvaneTabs::nominalHeight;
+    ASSERT_GT (w, 0);
+    ASSERT_GT (h, 0);
+    EXPECT_EQ (tabs.getTab (1).button->getBounds(), juce::Rectangle<int> (w + 5, 0, w, h));
+    EXPECT_EQ (tabs.getBounds(), juce::Rectangle<int> (16, 6, 3 * w + 10, h));
 
     // A click on the second tab shows its page alone.
     auto& button = *tabs.getTab (1).button;
@@ -503,6 +521,7 @@ TEST (EditorBase, ThePluginEditorOpensAndClosesWithAndWithoutArchive)
             editor->valueChanged (nullptr, 0, 0.5f);
             editor->setSize (900, 335);
             EXPECT_EQ (editor->getMeters().getBounds(), juce::Rectangle<int> (544, 36, 13, 135));
+            EXPECT_EQ (strip.getBounds(), juce::Rectangle<int> (285, 0, 282, 32));
             editor->timerCallback();
         }
         EXPECT_TRUE (assertions.failures.isEmpty()) << assertions.failures.joinIntoString ("\n").toStdString();
