@@ -8,7 +8,7 @@ PACKAGES=(
   juce-modules-source fst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth openbox
+  xvfb xauth openbox libx11-dev libxtst-dev
   fonts-dejavu-core
   sox
 )

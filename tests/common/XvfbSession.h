@@ -1,60 +1,52 @@
 #pragma once
-
-// A private X display for tests that show real windows: starts Xvfb on a
-// display number it picks itself (-displayfd, local socket only), then the
-// openbox window manager inside it (without a window manager JUCE's X11 code
-// hits an X error that ends the process), and points DISPLAY at it for this
-// process and the processes it starts. Everything is stopped and DISPLAY
-// restored when the session ends.
+// An X server of a test's own for tests that open real windows: Xvfb on a
+// free display number of a high range (parallel test processes take
+// different ones), reachable only through its local socket (-nolisten tcp),
+// with the openbox window manager running inside it. JUCE's
+// X11 windows need a window manager: without one an X error ends the process.
 //
-// Usage:
+// While the session lives, DISPLAY in this process's environment names it
+// (child processes inherit it); the previous value comes back at the end.
+//
 //   XvfbSession x;
 //   if (! x.isRunning())
-//       GTEST_SKIP() << x.failure();
+//       GTEST_SKIP() << x.getError();
 //
-// Plain POSIX, no JUCE: usable from any test program.
+// Needs the Debian packages xvfb and openbox (scripts/setup.sh).
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 class XvfbSession
 {
 public:
-    explicit XvfbSession (int width = 1280, int height = 800)
+    explicit XvfbSession(int screenWidth = 1280, int screenHeight = 1024)
     {
-        if (! onPath ("Xvfb"))
-        {
-            why = "Xvfb is not installed";
-            return;
-        }
-        if (! onPath ("openbox"))
-        {
-            why = "openbox is not installed";
-            return;
-        }
-        if (! startServer (width, height) || ! startWindowManager())
+        if (! startServer(screenWidth, screenHeight) || ! startWindowManager())
         {
             stop();
             return;
         }
-
-        if (const char* old = std::getenv ("DISPLAY"))
+        if (const char* old = std::getenv("DISPLAY"))
         {
             hadDisplay = true;
             oldDisplay = old;
         }
-        setenv ("DISPLAY", name.c_str(), 1);
+        setenv("DISPLAY", displayName.c_str(), 1);
         running = true;
     }
 
@@ -63,195 +55,209 @@ public:
         if (running)
         {
             if (hadDisplay)
-                setenv ("DISPLAY", oldDisplay.c_str(), 1);
+                setenv("DISPLAY", oldDisplay.c_str(), 1);
             else
-                unsetenv ("DISPLAY");
+                unsetenv("DISPLAY");
         }
         stop();
     }
 
-    bool isRunning() const noexcept { return running; }
-    // The display name, e.g. ":7".
-    const std::string& display() const noexcept { return name; }
-    // Why no display could be started.
-    const std::string& failure() const noexcept { return why; }
+    XvfbSession(const XvfbSession&) = delete;
+    XvfbSession& operator=(const XvfbSession&) = delete;
 
-    XvfbSession (const XvfbSession&) = delete;
-    XvfbSession& operator= (const XvfbSession&) = delete;
+    bool isRunning() const { return running; }
+    // Why the session could not start.
+    const std::string& getError() const { return error; }
+    // ":N"
+    const std::string& getDisplayName() const { return displayName; }
 
 private:
-    static bool onPath (const std::string& program)
+    static constexpr int kStartTimeoutMs = 10000;
+
+    // Starts a program found on PATH with its output discarded. Descriptors
+    // without close-on-exec stay open in it. Returns the process id or -1.
+    static pid_t spawn(const std::vector<std::string>& arguments, char** environment)
     {
-        const char* path = std::getenv ("PATH");
-        std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-        size_t start = 0;
+        std::vector<char*> argv;
+        for (const auto& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
 
-        while (start <= dirs.size())
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment);
+        posix_spawn_file_actions_destroy(&actions);
+        return failed != 0 ? -1 : pid;
+    }
+
+    static bool hasExited(pid_t pid)
+    {
+        int status = 0;
+        return waitpid(pid, &status, WNOHANG) == pid;
+    }
+
+    static void terminate(pid_t& pid)
+    {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGTERM);
+        for (int i = 0; i < 200; ++i)
         {
-            const size_t end = dirs.find (':', start);
-            const std::string dir = dirs.substr (start, end == std::string::npos ? std::string::npos : end - start);
-
-            if (! dir.empty() && access ((dir + "/" + program).c_str(), X_OK) == 0)
-                return true;
-            if (end == std::string::npos)
-                break;
-            start = end + 1;
+            if (hasExited(pid))
+            {
+                pid = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+    }
+
+    // Display numbers are taken from a high range, never :0 and its
+    // neighbours: JUCE connects to ":0.0" when DISPLAY is not set, so a test
+    // server there would be joined by every other JUCE program on the
+    // machine and cut them off when it ends.
+    static constexpr int kFirstDisplay = 200;
+    static constexpr int kDisplayRange = 800;
+    static constexpr int kDisplayAttempts = 20;
+
+    bool startServer(int width, int height)
+    {
+        const int first = kFirstDisplay + (int) (getpid() % kDisplayRange);
+        for (int attempt = 0; attempt < kDisplayAttempts; ++attempt)
+        {
+            const int number = kFirstDisplay + (first - kFirstDisplay + attempt * 37) % kDisplayRange;
+            struct stat info {};
+            if (stat(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), &info) == 0)
+                continue;  // taken
+            bool couldStart = true;
+            if (startServerOn(number, width, height, couldStart))
+                return true;
+            if (! couldStart)
+                return false;
+        }
+        error = "Xvfb did not start on any of " + std::to_string(kDisplayAttempts) + " display numbers";
         return false;
     }
 
-    // Output of the started programs goes nowhere; the test's output stays readable.
-    static void silenceOutput()
+    // Starts Xvfb on display :number. couldStart is false when Xvfb itself
+    // cannot be run (trying other numbers will not help).
+    bool startServerOn(int number, int width, int height, bool& couldStart)
     {
-        const int devNull = open ("/dev/null", O_RDWR);
-        if (devNull >= 0)
+        int fds[2] = { -1, -1 };
+        if (pipe(fds) != 0)
         {
-            dup2 (devNull, STDIN_FILENO);
-            dup2 (devNull, STDOUT_FILENO);
-            dup2 (devNull, STDERR_FILENO);
-            if (devNull > STDERR_FILENO)
-                close (devNull);
-        }
-    }
-
-    bool startServer (int width, int height)
-    {
-        int fds[2];
-        if (pipe (fds) != 0)
-        {
-            why = "no pipe for Xvfb";
+            error = "cannot create a pipe for Xvfb";
+            couldStart = false;
             return false;
         }
-
-        const std::string fd = std::to_string (fds[1]);
-        const std::string screen = std::to_string (width) + "x" + std::to_string (height) + "x24";
-
-        serverPid = fork();
-        if (serverPid == 0)
-        {
-            close (fds[0]);
-            silenceOutput();
-            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", screen.c_str(),
-                    (char*) nullptr);
-            _exit (127);
-        }
-        close (fds[1]);
-
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        serverPid = spawn({ "Xvfb", ":" + std::to_string(number), "-displayfd", std::to_string(fds[1]), "-nolisten",
+                            "tcp", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24" },
+                          environ);
+        close(fds[1]);
         if (serverPid < 0)
         {
-            close (fds[0]);
-            why = "could not start Xvfb";
+            close(fds[0]);
+            error = "cannot start Xvfb (Debian package xvfb)";
+            couldStart = false;
             return false;
         }
 
-        // Xvfb writes the display number once it accepts connections.
-        std::string number;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (15);
-
-        while (std::chrono::steady_clock::now() < deadline)
+        // Xvfb writes its display number and a newline once it accepts
+        // clients, and exits (closing the pipe) when the display is taken.
+        std::string written;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+        while (written.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
         {
             pollfd p { fds[0], POLLIN, 0 };
-            if (poll (&p, 1, 100) <= 0)
-                continue;
-
-            char c = 0;
-            const auto got = read (fds[0], &c, 1);
-            if (got <= 0 || c == '\n')
-                break;
-            number += c;
+            if (poll(&p, 1, 100) > 0)
+            {
+                char buffer[32];
+                const auto n = read(fds[0], buffer, sizeof(buffer));
+                if (n <= 0)
+                    break;
+                written.append(buffer, (size_t) n);
+            }
         }
-        close (fds[0]);
-
-        if (number.empty())
+        close(fds[0]);
+        if (written != std::to_string(number) + "\n")
         {
-            why = "Xvfb did not start";
+            terminate(serverPid);
             return false;
         }
-
-        name = ":" + number;
+        displayName = ":" + std::to_string(number);
         return true;
     }
 
     bool startWindowManager()
     {
-        // Made before fork: the child only calls what is safe there. openbox
-        // runs the startup command once it manages the screen.
-        const std::string displayVariable = "DISPLAY=" + name;
-        const std::string readyFile = "/tmp/xvfbsession_wm_ready_" + std::to_string (getpid()) + "_" + name.substr (1);
-        const std::string startup = "touch " + readyFile;
-        unlink (readyFile.c_str());
-
-        wmPid = fork();
-        if (wmPid == 0)
+        // openbox runs its --startup command once it manages the screen; the
+        // command leaves a file behind that says so.
+        char folderTemplate[] = "/tmp/tamro_xvfb_XXXXXX";
+        if (mkdtemp(folderTemplate) == nullptr)
         {
-            silenceOutput();
-            execlp ("env", "env", displayVariable.c_str(), "openbox", "--sm-disable", "--startup", startup.c_str(),
-                    (char*) nullptr);
-            _exit (127);
-        }
-
-        if (wmPid < 0)
-        {
-            why = "could not start openbox";
+            error = "cannot create a temporary folder";
             return false;
         }
+        folder = folderTemplate;
+        const std::string marker = folder + "/ready";
 
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (15);
-        bool ready = false;
+        std::vector<std::string> environment { "DISPLAY=" + displayName };
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+                environment.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : environment)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
 
-        while (! ready && std::chrono::steady_clock::now() < deadline)
+        windowManagerPid = spawn({ "openbox", "--sm-disable", "--startup", "touch " + marker }, envp.data());
+        if (windowManagerPid < 0)
         {
-            if (waitpid (wmPid, nullptr, WNOHANG) != 0)
+            error = "cannot start openbox (Debian package openbox)";
+            return false;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+        struct stat info {};
+        while (stat(marker.c_str(), &info) != 0)
+        {
+            const bool exited = hasExited(windowManagerPid);
+            if (exited || std::chrono::steady_clock::now() > deadline)
             {
-                wmPid = -1;
-                why = "openbox ended at once";
+                if (exited)
+                    windowManagerPid = -1;
+                error = "openbox did not start on " + displayName + " (is the openbox package installed?)";
                 return false;
             }
-            ready = access (readyFile.c_str(), F_OK) == 0;
-            if (! ready)
-                std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        unlink (readyFile.c_str());
-
-        if (! ready)
-            why = "openbox did not start";
-        return ready;
-    }
-
-    static void end (pid_t& pid)
-    {
-        if (pid <= 0)
-            return;
-
-        kill (pid, SIGTERM);
-
-        for (int i = 0; i < 50; ++i)
-        {
-            if (waitpid (pid, nullptr, WNOHANG) != 0)
-            {
-                pid = -1;
-                return;
-            }
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
-        }
-
-        kill (pid, SIGKILL);
-        waitpid (pid, nullptr, 0);
-        pid = -1;
+        return true;
     }
 
     void stop()
     {
-        end (wmPid);
-        end (serverPid);
+        terminate(windowManagerPid);
+        terminate(serverPid);
+        if (! folder.empty())
+        {
+            unlink((folder + "/ready").c_str());
+            rmdir(folder.c_str());
+            folder.clear();
+        }
         running = false;
     }
 
     pid_t serverPid = -1;
-    pid_t wmPid = -1;
-    bool running = false;
+    pid_t windowManagerPid = -1;
+    std::string displayName, error, folder, oldDisplay;
     bool hadDisplay = false;
-    std::string oldDisplay;
-    std::string name;
-    std::string why;
+    bool running = false;
 };

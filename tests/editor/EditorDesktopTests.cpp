@@ -99,7 +99,7 @@ TEST (EditorOnDesktop, HoveredAndDraggedKnobShowsItsTooltip)
 
     XvfbSession display;
     if (! display.isRunning())
-        GTEST_SKIP() << "no X display: " << display.failure();
+        GTEST_SKIP() << "no X display: " << display.getError();
 
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
