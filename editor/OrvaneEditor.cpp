@@ -15,6 +15,26 @@ juce::Rectangle<int> roundedEdges (float x0, float y0, float w, float h)
     return juce::Rectangle<int>::leftTopRightBottom (edge (x0), edge (y0), edge (x0 + w), edge (y0 + h));
 }
 
+// A preset strip arrow drawn at twice its shown size, for an archive without
+// the arrow art: a chevron rather than the plain button's black box.
+juce::Image drawnChevron (const juce::Image& art, bool pointsLeft, juce::Colour colour)
+{
+    if (art.isValid())
+        return art;
+
+    juce::Image image (juce::Image::ARGB, 40, 40, true);
+    juce::Graphics g (image);
+    juce::Path chevron;
+    const float tip = pointsLeft ? 14.0f : 26.0f, back = pointsLeft ? 24.0f : 16.0f;
+    // The strip shows the 40-point picture from the top of its 32-point buttons.
+    chevron.startNewSubPath (back, 7.0f);
+    chevron.lineTo (tip, 16.0f);
+    chevron.lineTo (back, 25.0f);
+    g.setColour (colour);
+    g.strokePath (chevron, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    return image;
+}
+
 // Half an image's pixel size: the art is drawn at twice its shown size.
 juce::Point<float> halfSizeOf (const juce::Image& image)
 {
@@ -427,12 +447,13 @@ PMRevealButton::Settings OrvaneEditor::getPresetManagerButtonSettings()
     s.backgroundImage = {};
     s.textColour = juce::Colour (0xff4a4a4a);
     s.invalidTextColour = juce::Colour (0xff804a4a);
-    s.prevNormal = QVGraphics::LoadImage (&assets, "btn_presets_left_default.png");
-    s.prevPressed = QVGraphics::LoadImage (&assets, "btn_presets_left_mousedown.png");
-    s.prevDisabled = QVGraphics::LoadImage (&assets, "btn_presets_left_disabled.png");
-    s.nextNormal = QVGraphics::LoadImage (&assets, "btn_presets_right_default.png");
-    s.nextPressed = QVGraphics::LoadImage (&assets, "btn_presets_right_mousedown.png");
-    s.nextDisabled = QVGraphics::LoadImage (&assets, "btn_presets_right_disabled.png");
+    const juce::Colour normal (0xff8a9096), pressed (0xff4a4a4a), disabled (0x508a9096);
+    s.prevNormal = drawnChevron (QVGraphics::LoadImage (&assets, "btn_presets_left_default.png"), true, normal);
+    s.prevPressed = drawnChevron (QVGraphics::LoadImage (&assets, "btn_presets_left_mousedown.png"), true, pressed);
+    s.prevDisabled = drawnChevron (QVGraphics::LoadImage (&assets, "btn_presets_left_disabled.png"), true, disabled);
+    s.nextNormal = drawnChevron (QVGraphics::LoadImage (&assets, "btn_presets_right_default.png"), false, normal);
+    s.nextPressed = drawnChevron (QVGraphics::LoadImage (&assets, "btn_presets_right_mousedown.png"), false, pressed);
+    s.nextDisabled = drawnChevron (QVGraphics::LoadImage (&assets, "btn_presets_right_disabled.png"), false, disabled);
     s.arrowWidth = 40.0f;
     s.arrowHeight = 40.0f;
     s.showArrows = true;

@@ -512,6 +512,9 @@ TEST (EditorBase, ThePluginEditorOpensAndClosesWithAndWithoutArchive)
             auto& strip = editor->getPresetController()->getView().revealButton;
             EXPECT_EQ (strip.getParentComponent(), &editor->getContent());
             EXPECT_EQ (editor->getContent().getChildren().getLast(), &strip);
+            // Arrows from the archive, or drawn ones: never the plain black boxes.
+            EXPECT_TRUE (strip.getSettings().prevNormal.isValid());
+            EXPECT_TRUE (strip.getSettings().nextDisabled.isValid());
             EXPECT_TRUE (editor->getMeters().isVisible());
             EXPECT_EQ (editor->getMeters().getBounds(), juce::Rectangle<int> (996, 146, 13, 135));
 
