@@ -153,8 +153,6 @@ protected:
     // refresh and the design size.
     void completeConstruction();
 
-    OrvaneAudioProcessor& processorRef() noexcept { return pluginProcessor; }
-
     QVBackground background;
     QVAssetManager assets;
     OrvaneMeters meters;
