@@ -233,6 +233,29 @@ TEST (EditorBase, TheTimerPullsValuesSetOnAnotherThread)
     EXPECT_FLOAT_EQ (editor.knob.getValue(), 0.3f);
 }
 
+TEST (EditorBase, PresetStateRoundTripsThroughTheEditorAndAChangeRefreshesWidgets)
+{
+    PeakProcessor processor;
+    TestEditor editor (processor, noArchive);
+    auto* parameter = processor.getParameters()[TestEditor::knobId];
+
+    parameter->setValueNotifyingHost (0.25f);
+    const auto saved = editor.getCurrentPresetState();
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ ((int) saved->getSize(), TamroAudioProcessor::kStateSize);
+
+    parameter->setValueNotifyingHost (0.75f);
+    editor.setCurrentPresetState (saved->getData(), (int) saved->getSize());
+    EXPECT_FLOAT_EQ (parameter->getValue(), 0.25f);
+
+    // The processor's change message refreshes the widgets at once.
+    EXPECT_NE (editor.knob.getValue(), 0.25f);
+    processor.sendSynchronousChangeMessage();
+    EXPECT_FLOAT_EQ (editor.knob.getValue(), 0.25f);
+    EXPECT_EQ (editor.getMainComponent(), &editor);
+    EXPECT_EQ (editor.getParentComponentForPresetButton(), &editor);
+}
+
 TEST (EditorBase, EveryWidgetKindSendsGesturesToTheHostInOrder)
 {
     PeakProcessor processor;
