@@ -120,12 +120,12 @@ void OrvaneEditor::completeConstruction()
 
     addAndMakeVisible (content);
 
-    auto makeDialogs = options.makeDialogs;
-    presetController = std::make_unique<PresetManagerController> (this, pluginProcessor.getPresetModel(),
-                                                                  getPresetManagerButtonSettings(),
-                                                                  makeDialogs ? makeDialogs() : nullptr);
-    auto& strip = presetController->getView().revealButton;
-    content.addAndMakeVisible (strip);
+    if (auto* model = pluginProcessor.getPresetModel())
+    {
+        presetController = std::make_unique<PresetManagerController> (
+            this, model, getPresetManagerButtonSettings(), options.makeDialogs ? options.makeDialogs() : nullptr);
+        content.addAndMakeVisible (presetController->getView().revealButton);
+    }
 
     const auto green = QVGraphics::LoadImage (&assets, "led_green.png");
     const auto yellow = QVGraphics::LoadImage (&assets, "led_yellow.png");
@@ -145,7 +145,9 @@ void OrvaneEditor::completeConstruction()
     }
 
     content.addAndMakeVisible (meters);
-    strip.toFront (false);
+
+    if (presetController != nullptr)
+        presetController->getView().revealButton.toFront (false);
 
     tooltip = createAndInitTooltip();
 
