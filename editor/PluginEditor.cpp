@@ -1,16 +1,49 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "toolkit/QVGraphics.h"
+#include "toolkit/QVStringHelper.h"
+
+namespace
+{
+OrvaneEditor::Options defaultOptions(TamroAudioProcessor& p)
+{
+    OrvaneEditor::Options options;
+    options.archive = OrvaneEditor::defaultAssetArchive(p);
+    // Software rendering unless the user asks for OpenGL.
+    options.useOpenGL = juce::SystemStats::getEnvironmentVariable("TAMRO_EDITOR_OPENGL", {}) == "1";
+    return options;
+}
+} // namespace
 
 TamroAudioProcessorEditor::TamroAudioProcessorEditor(TamroAudioProcessor& p)
-    : juce::AudioProcessorEditor(p)
+    : TamroAudioProcessorEditor(p, defaultOptions(p))
 {
-    setSize(1024, 335);
 }
 
-void TamroAudioProcessorEditor::paint(juce::Graphics& g)
+TamroAudioProcessorEditor::TamroAudioProcessorEditor(TamroAudioProcessor& p, Options editorOptions)
+    : OrvaneEditor(p, std::move(editorOptions))
 {
-    g.fillAll(juce::Colour(0xff7f7f7f));
-    g.setColour(juce::Colour(0xff4a4a4a));
-    g.setFont(24.0f);
-    g.drawText("Tamro", getLocalBounds(), juce::Justification::centred);
+    background.setColour(juce::Colour(backgroundFillColour));
+    background.setBaseImage(QVGraphics::LoadImage(&assets, "tamro/bg.png"));
+    titleImage = QVGraphics::LoadImage(&assets, "tamro/title.png");
+    titlePlacement = QVPlacement::Placement::TopRight;
+    setPresetPlacement(false);
+    completeConstruction();
+}
+
+juce::String TamroAudioProcessorEditor::getLongestTooltipString(int)
+{
+    return QVStringHelper::GetPercentFromFactor(1.0f);
+}
+
+void TamroAudioProcessorEditor::layoutForDefualtSize()
+{
+    setPresetPlacement(false);
+    meters.setBounds(996, 146, 13, 135);
+}
+
+void TamroAudioProcessorEditor::layoutForSmallSize()
+{
+    setPresetPlacement(true);
+    meters.setBounds(544, 36, 13, 135);
 }

@@ -23,7 +23,10 @@ juce::Image PMResources::getImage(const char* name)
     const char* data = PMBinaryData::getNamedResource(name, size);
     if (data == nullptr || size <= 0)
         return {};
-    return juce::ImageCache::getFromMemory(data, size);
+    // Decoded afresh rather than through juce::ImageCache: the cache runs a
+    // timer that is still running when a host closes the plug-in, and JUCE
+    // then deletes it on the host's thread. The pictures are small.
+    return juce::ImageFileFormat::loadFrom(data, static_cast<size_t>(size));
 }
 
 juce::Font PMResources::makeFont(const char* name, float height)

@@ -17,7 +17,7 @@ public:
     // Every compiled-in image with its pixel size, one row per image.
     static const juce::Array<ImageEntry>& images();
 
-    // The image of that resource name through the image cache, or an invalid
+    // The image of that resource name, decoded at each call, or an invalid
     // image when there is no such resource or it does not decode.
     static juce::Image getImage(const char* name);
 

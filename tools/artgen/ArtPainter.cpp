@@ -295,7 +295,9 @@ juce::Image ArtPainter::chevron (bool left, int state) const
 
 juce::Image ArtPainter::presetStrip() const
 {
-    const float w = 260.0f, h = 28.0f;
+    // Wide and high enough to hold the whole preset strip (282 x 32 points,
+    // 3 points in from the editor's right edge) with both of its arrows.
+    const float w = 288.0f, h = 36.0f;
     Canvas c (w, h);
     c.g.setColour (palette::panel);
     c.g.fillRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 4.0f);
