@@ -9,8 +9,9 @@ OrvaneEditor::Options defaultOptions(TamroAudioProcessor& p)
 {
     OrvaneEditor::Options options;
     options.archive = OrvaneEditor::defaultAssetArchive(p);
-    // Software rendering unless the user asks for OpenGL.
-    options.useOpenGL = juce::SystemStats::getEnvironmentVariable("TAMRO_EDITOR_OPENGL", {}) == "1";
+    // Software rendering unless the build chose OpenGL (CMake option
+    // TAMRO_EDITOR_OPENGL): the software renderer works on every X display.
+    options.useOpenGL = TAMRO_EDITOR_OPENGL != 0;
     return options;
 }
 } // namespace

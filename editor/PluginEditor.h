@@ -11,7 +11,7 @@ class TamroAudioProcessorEditor : public OrvaneEditor
 public:
     // editorOptions: the archive and rendering; by default the archive below the
     // processor's machine-wide product folder, and the software renderer
-    // unless the environment variable TAMRO_EDITOR_OPENGL is 1.
+    // unless the build switched OpenGL on (TAMRO_EDITOR_OPENGL).
     explicit TamroAudioProcessorEditor(TamroAudioProcessor& processor);
     TamroAudioProcessorEditor(TamroAudioProcessor& processor, Options editorOptions);
     ~TamroAudioProcessorEditor() override = default;
