@@ -123,8 +123,10 @@ double InstrumentEffects::equalise(double x, float low, float mid, float high)
 
 void InstrumentEffects::process(float* frame, SynthBase::Channel& channel)
 {
-    auto real = [&channel](int id) { return channel.getParameterReal(id).f; };
-    auto target = [&channel](int id) { return channel.getParameterRealDest(id).f; };
+    // What getParameterReal and getParameterRealDest return, without a
+    // virtual call for each read.
+    auto real = [&channel](int id) { return channel.realValue(id); };
+    auto target = [&channel](int id) { return channel.realTarget(id); };
 
     // Equaliser (mono: the left voice sum).
     const float eq = (float) equalise((double) frame[0], real(kEQLow), real(kEQMid), real(kEQHigh));
@@ -134,14 +136,22 @@ void InstrumentEffects::process(float* frame, SynthBase::Channel& channel)
     if (channel.hostTempo != 0.0 && target(kDelayHostSync) >= 0.5f)
         tempo = channel.hostTempo;
     const float multiplier = TimeMultMap[lengthMultiplierIndex(target(kDelayLengthMult))];
-    const double frames = (60.0 / tempo) * multiplier * sampleRate;
-    const size_t capacity = delayLines[0].getCapacity();
-    const int32_t length = toLength(frames, capacity);
-    const int32_t halfLength = toLength((double) (float) length * 0.5, capacity);
-    delayLines[0].setLength(halfLength);
-    delayLines[1].setLength(length);
-    delayLines[2].setLength(length);
-    delayLines[3].setLength(length);
+    // The lengths change with the tempo, multiplier or rate, which change
+    // per block at most.
+    if (tempo != delayTime.tempo || multiplier != delayTime.multiplier || sampleRate != delayTime.rate)
+    {
+        delayTime.tempo = tempo;
+        delayTime.multiplier = multiplier;
+        delayTime.rate = sampleRate;
+        const double frames = (60.0 / tempo) * multiplier * sampleRate;
+        const size_t capacity = delayLines[0].getCapacity();
+        delayTime.length = toLength(frames, capacity);
+        delayTime.halfLength = toLength((double) (float) delayTime.length * 0.5, capacity);
+    }
+    delayLines[0].setLength(delayTime.halfLength);
+    delayLines[1].setLength(delayTime.length);
+    delayLines[2].setLength(delayTime.length);
+    delayLines[3].setLength(delayTime.length);
 
     const float fb = real(kDelayFeedback);
     delayLines[2].feedback = fb;

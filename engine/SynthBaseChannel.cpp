@@ -56,6 +56,7 @@ Channel::~Channel()
         delete[] parameterBlock->changedList;
         delete[] parameterBlock->rampList;
         delete[] parameterBlock->scratch;
+        delete[] parameterBlock->movingList;
         delete parameterBlock;
         parameterBlock = nullptr;
     }
@@ -299,6 +300,8 @@ void Channel::createParameterBlock()
     block->changedList = new int32_t[(size_t) count]();
     block->rampList = new int32_t[(size_t) count]();
     block->scratch = new float[(size_t) count]();
+    block->movingList = new int32_t[(size_t) count]();
+    block->movingCount = 0;
     block->changedCount = 0;
     block->rampCount = 0;
     block->sampleRate = (float) baseSampleRate;
@@ -320,6 +323,7 @@ void Channel::createParameterBlock()
         p.ramping = 0;
         p.rampListed = 0;
         p.changedListed = 0;
+        p.movingListed = 0;
         p.realTarget = jspRealFromNormalised(p, init.defaultValue);
         p.realValue = p.realTarget;
         handleParameterChange(id, p.realValue);
