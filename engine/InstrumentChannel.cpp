@@ -220,6 +220,13 @@ void InstrumentChannel::postProcessFrame(float* frame)
     clearChangedList();
 }
 
+void InstrumentChannel::renderBusyVoices(int numChannels, float* out)
+{
+    auto retire = [](void* context, SynthBase::Voice* v) { static_cast<InstrumentChannel*>(context)->retireVoice(v); };
+    if (!lanes.render(busyListHead, numChannels, out, retire, this))
+        SynthBase::Channel::renderBusyVoices(numChannels, out);
+}
+
 void InstrumentChannel::setSamplerate(double rate)
 {
     // A rate of zero, below or not a number would poison every voice and

@@ -12,6 +12,8 @@
 
 // One synthesizer voice: morphing oscillator with rotation modulators, LFO,
 // ADSR envelope, filter envelope, key-tracked high-pass and low-pass stages.
+class VoiceLanes;
+
 class InstrumentVoice : public SynthBase::Voice
 {
 public:
@@ -78,23 +80,39 @@ public:
     }
 
     // Read-only views for diagnostics and tests.
-    int getEnvelopeStage() const { return envelopeStage; }
-    float getLevel() const { return level; }
-    int32_t getAttackFrames() const { return attackFrames; }
-    int32_t getDecayFrames() const { return decayFrames; }
-    int32_t getReleaseFrames() const { return releaseFrames; }
-    float getFrequency() const { return frequency; }
-    float getLFOFade() const { return lfoFade; }
-    double getLFOPhase() const { return lfo.phase; }
-    double getOscillatorPhase() const { return oscillator.phase; }
-    float getOscillatorPulseWidth() const { return oscillator.pulseWidth; }
-    float getLFOPulseWidth() const { return lfo.pulseWidth; }
-    double getFilterEnvelope() const { return filterEnvelope; }
-    double getHighPassCutoff() const { return highPass.cutoff; }
-    double getLowPassCutoff() const { return lowPass.cutoff; }
-    float getTailGain() const { return tailGain; }
+    int getEnvelopeStage() const { syncLanes(); return envelopeStage; }
+    float getLevel() const { syncLanes(); return level; }
+    int32_t getAttackFrames() const { syncLanes(); return attackFrames; }
+    int32_t getDecayFrames() const { syncLanes(); return decayFrames; }
+    int32_t getReleaseFrames() const { syncLanes(); return releaseFrames; }
+    float getFrequency() const { syncLanes(); return frequency; }
+    float getLFOFade() const { syncLanes(); return lfoFade; }
+    double getLFOPhase() const { syncLanes(); return lfo.phase; }
+    double getOscillatorPhase() const { syncLanes(); return oscillator.phase; }
+    float getOscillatorPulseWidth() const { syncLanes(); return oscillator.pulseWidth; }
+    float getLFOPulseWidth() const { syncLanes(); return lfo.pulseWidth; }
+    double getFilterEnvelope() const { syncLanes(); return filterEnvelope; }
+    double getHighPassCutoff() const { syncLanes(); return highPass.cutoff; }
+    double getLowPassCutoff() const { syncLanes(); return lowPass.cutoff; }
+    float getTailGain() const { syncLanes(); return tailGain; }
+
+    // While the voice is rendered in vector lanes its state lives there; any
+    // access to the voice first writes the lanes back (VoiceLanes).
+    void syncLanes() const
+    {
+        if (lanes != nullptr)
+            unpackLanes();
+    }
 
 private:
+    friend class VoiceLanes;
+    void unpackLanes() const;
+    // What a frame that ends the voice does besides rendering: the release
+    // when it ends in attack, decay or sustain, the note let go and the
+    // tail started from the frame's sample y.
+    void finish(float y);
+    mutable VoiceLanes* lanes = nullptr;
+
     // numerator / denominator, divided again only when either has changed
     // since the last call (NaN at first, so the first call divides).
     struct CachedQuotient

@@ -540,9 +540,17 @@ void Channel::getFrame(unsigned long frame, float* out)
             out[c] += scratch[c];
     }
 
-    // Busy voices, newest first, two at a time (a voice's frame depends on
-    // no other voice's, so the pair gives what the two would one by one);
-    // their outputs are added in list order.
+    renderBusyVoices(numChannels, out);
+
+    postProcessFrame(out);
+}
+
+void Channel::renderBusyVoices(int numChannels, float* out)
+{
+    // Two at a time: a voice's frame depends on no other voice's, so the
+    // pair gives what the two would one by one; their outputs are added in
+    // list order.
+    float scratch[kMaxOutputChannels];
     float otherScratch[kMaxOutputChannels];
     Voice* v = busyListHead;
     while (v != nullptr)
@@ -571,8 +579,6 @@ void Channel::getFrame(unsigned long frame, float* out)
             retireVoice(following);
         v = afterPair;
     }
-
-    postProcessFrame(out);
 }
 
 void Channel::retireVoice(Voice* v)

@@ -1,0 +1,27 @@
+// The lane kernel with 4 voices side by side, compiled for avx2; run only
+// where the CPU has it (VoiceLanes checks).
+#include "engine/Sine.h"
+#include "engine/TangentRatio.h"
+#include "engine/VoiceFrameMath.h"
+#include "engine/VoiceLanes.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace
+{
+#define TAMRO_LANES 4
+#include "engine/VoiceKernel.h"
+#undef TAMRO_LANES
+} // namespace
+
+void renderVoiceLanesAVX2(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count)
+{
+    renderAll(state, inputs, count);
+}
+
+#pragma GCC pop_options

@@ -1,0 +1,27 @@
+// The lane kernel with 8 voices side by side, compiled for avx512f,avx512dq,avx512vl; run only
+// where the CPU has it (VoiceLanes checks).
+#include "engine/Sine.h"
+#include "engine/TangentRatio.h"
+#include "engine/VoiceFrameMath.h"
+#include "engine/VoiceLanes.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512dq,avx512vl")
+
+namespace
+{
+#define TAMRO_LANES 8
+#include "engine/VoiceKernel.h"
+#undef TAMRO_LANES
+} // namespace
+
+void renderVoiceLanesAVX512(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count)
+{
+    renderAll(state, inputs, count);
+}
+
+#pragma GCC pop_options

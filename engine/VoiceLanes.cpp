@@ -1,0 +1,321 @@
+#include "engine/VoiceLanes.h"
+
+#include "engine/InstrumentVoice.h"
+#include "engine/ParameterTables.h"
+#include "engine/SynthBaseChannel.h"
+#include "engine/TempoSync.h"
+#include "engine/VoiceFrameMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Parameter ids the voices read every frame.
+enum
+{
+    kOscShape = 1, kOscPWM = 2, kRotFreqX = 7, kRotFreqY = 8, kRotMagX = 9, kRotMagY = 10,
+    kHPFreq = 12, kHPReso = 13, kLPFreq = 14, kLPReso = 15,
+    kLFOShape = 18, kLFOPWM = 19, kLFOFrequency = 20, kLFOPhaseOffset = 21,
+    kLFOToLP = 22, kLFOToHP = 23, kLFOToGain = 24, kLFOToPitch = 25,
+    kLFOHostSync = 51, kLFOLengthMult = 53,
+};
+
+int32_t flag(bool on)
+{
+    return on ? -1 : 0;
+}
+} // namespace
+
+VoiceLanes::VoiceLanes(SynthBase::Channel& owner) : channel(owner), path(widestSupportedPath()), state() {}
+
+VoiceLanes::~VoiceLanes()
+{
+    unpack();
+}
+
+bool VoiceLanes::isSupported(VoiceRenderPath p)
+{
+    switch (p)
+    {
+    case VoiceRenderPath::reference:
+    case VoiceRenderPath::sse2:
+        return true;
+    case VoiceRenderPath::avx2:
+        return __builtin_cpu_supports("avx2");
+    case VoiceRenderPath::avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")
+            && __builtin_cpu_supports("avx512vl");
+    }
+    return false;
+}
+
+VoiceRenderPath VoiceLanes::widestSupportedPath()
+{
+    if (isSupported(VoiceRenderPath::avx512))
+        return VoiceRenderPath::avx512;
+    if (isSupported(VoiceRenderPath::avx2))
+        return VoiceRenderPath::avx2;
+    return VoiceRenderPath::sse2;
+}
+
+VoiceRenderPath VoiceLanes::setPath(VoiceRenderPath p)
+{
+    unpack();
+    path = isSupported(p) ? p : widestSupportedPath();
+    return path;
+}
+
+bool VoiceLanes::ensurePacked(SynthBase::Voice* head)
+{
+    if (isPacked)
+    {
+        // Still the same busy voices in the same order?
+        int i = 0;
+        SynthBase::Voice* v = head;
+        for (; v != nullptr && i < packedCount; v = v->next, ++i)
+            if (v != packed[i])
+                break;
+        if (v == nullptr && i == packedCount)
+            return true;
+        unpack();
+    }
+    return pack(head);
+}
+
+bool VoiceLanes::pack(SynthBase::Voice* head)
+{
+    int count = 0;
+    double rate = 0.0;
+    for (SynthBase::Voice* v = head; v != nullptr; v = v->next, ++count)
+    {
+        if (count == VoiceLaneState::kCapacity || v->renderKind != &InstrumentVoice::kRenderKind || v->channel != &channel)
+            return false;
+        const InstrumentVoice& voice = static_cast<const InstrumentVoice&>(*v);
+        if (count == 0)
+            rate = voice.sampleRate;
+        // One rate for all: the lanes share their rates.
+        if (voice.sampleRate != rate || voice.lfo.sampleRate != rate || voice.oscillator.sampleRate != rate
+            || voice.highPass.sampleRate != rate || voice.lowPass.sampleRate != (double) (float) rate
+            || voice.inverseRate != 1.0 / rate)
+            return false;
+    }
+
+    VoiceLaneState& s = state;
+    int i = 0;
+    for (SynthBase::Voice* v = head; v != nullptr; v = v->next, ++i)
+    {
+        InstrumentVoice& voice = static_cast<InstrumentVoice&>(*v);
+        packed[i] = &voice;
+        s.lfoPhase[i] = voice.lfo.phase;
+        s.oscillatorPhase[i] = voice.oscillator.phase;
+        s.rotationPhaseX[i] = voice.rotationPhaseX;
+        s.rotationPhaseY[i] = voice.rotationPhaseY;
+        s.filterEnvelope[i] = voice.filterEnvelope;
+        s.filterEnvelopeStep[i] = voice.filterEnvelopeStep;
+        s.highX1[i] = voice.highPass.x1;
+        s.highX2[i] = voice.highPass.x2;
+        s.highY1[i] = voice.highPass.y1;
+        s.highY2[i] = voice.highPass.y2;
+        s.lowX1[i] = voice.lowPass.x1;
+        s.lowX2[i] = voice.lowPass.x2;
+        s.lowY1[i] = voice.lowPass.y1;
+        s.lowY2[i] = voice.lowPass.y2;
+        s.highCutoff[i] = voice.highPass.cutoff;
+        s.highDamping[i] = voice.highPass.damping;
+        s.lowCutoff[i] = voice.lowPass.cutoff;
+        s.lowDamping[i] = voice.lowPass.damping;
+        s.attackStep[i] = voice.attackStep;
+        s.decayStep[i] = voice.decayStep;
+        s.releaseStep[i] = voice.releaseStep;
+        s.counter[i] = voice.envelopeCounter;
+        s.stage[i] = voice.envelopeStage;
+        s.attackFrames[i] = voice.attackFrames;
+        s.decayFrames[i] = voice.decayFrames;
+        s.releaseFrames[i] = voice.releaseFrames;
+        s.frequency[i] = voice.frequency;
+        s.targetFrequency[i] = voice.targetFrequency;
+        s.glideStep[i] = voice.glideStep;
+        s.lfoFade[i] = voice.lfoFade;
+        s.lfoFadeStep[i] = voice.lfoFadeStep;
+        s.level[i] = voice.level;
+        s.sustainLevel[i] = voice.sustainLevel;
+        s.gainVelocityFactor[i] = voice.gainVelocityFactor;
+        s.lpVelocityFactor[i] = voice.lpVelocityFactor;
+        s.oscillatorShape[i] = voice.oscillator.shape;
+        s.oscillatorPulseWidth[i] = voice.oscillator.pulseWidth;
+        s.lfoKeySync[i] = flag(voice.lfoKeySync);
+        s.lpWheel[i] = flag(voice.lpWheel);
+        s.hpWheel[i] = flag(voice.hpWheel);
+        s.gainWheel[i] = flag(voice.gainWheel);
+        s.pitchWheel[i] = flag(voice.pitchWheel);
+        s.output[i] = 0.0f;
+        s.finished[i] = 0;
+        voice.lanes = this;
+    }
+    packedCount = count;
+    isPacked = true;
+    return true;
+}
+
+void VoiceLanes::unpack()
+{
+    if (!isPacked)
+        return;
+    const VoiceLaneState& s = state;
+    for (int i = 0; i < packedCount; ++i)
+    {
+        InstrumentVoice& voice = *packed[i];
+        voice.lanes = nullptr;
+        voice.frequency = s.frequency[i];
+        voice.lfoFade = s.lfoFade[i];
+        voice.lfo.phase = s.lfoPhase[i];
+        voice.lfo.shape = inputs.lfoShape;
+        voice.lfo.pulseWidth = inputs.lfoPulseWidth;
+        voice.rotationPhaseX = s.rotationPhaseX[i];
+        voice.rotationPhaseY = s.rotationPhaseY[i];
+        voice.rotationStepX = inputs.rotationStepX;
+        voice.rotationStepY = inputs.rotationStepY;
+        voice.oscillator.shape = s.oscillatorShape[i];
+        voice.oscillator.pulseWidth = s.oscillatorPulseWidth[i];
+        voice.oscillator.phase = s.oscillatorPhase[i];
+        voice.filterEnvelope = s.filterEnvelope[i];
+        voice.highPass.cutoff = s.highCutoff[i];
+        voice.highPass.damping = inputs.highDamping;
+        voice.highPass.x1 = s.highX1[i];
+        voice.highPass.x2 = s.highX2[i];
+        voice.highPass.y1 = s.highY1[i];
+        voice.highPass.y2 = s.highY2[i];
+        voice.lowPass.cutoff = s.lowCutoff[i];
+        voice.lowPass.damping = s.lowDamping[i];
+        voice.lowPass.x1 = s.lowX1[i];
+        voice.lowPass.x2 = s.lowX2[i];
+        voice.lowPass.y1 = s.lowY1[i];
+        voice.lowPass.y2 = s.lowY2[i];
+        voice.envelopeCounter = (int32_t) s.counter[i];
+        voice.envelopeStage = (int32_t) s.stage[i];
+        voice.level = s.level[i];
+        packed[i] = nullptr;
+    }
+    packedCount = 0;
+    isPacked = false;
+}
+
+void VoiceLanes::prepareInputs()
+{
+    // What InstrumentVoice's frame reads from the channel, once for all.
+    const InstrumentVoice& first = *packed[0];
+    const JSParameter* records = first.parameterRecords();
+    auto real = [records](int id) { return records[id].realValue.f; };
+    auto target = [records](int id) { return records[id].realTarget.f; };
+    const double rate = first.sampleRate;
+    VoiceLaneInputs& in = inputs;
+
+    in.modulation = (float) channel.getModulation();
+
+    const double freeRate = real(kLFOFrequency);
+    double keySyncRate = freeRate;
+    in.lfoFromBar = false;
+    in.lfoBarPhase = 0.0;
+    const double barPhase = channel.barPhase;
+    if (barPhase != SynthBase::Channel::kNoBarPosition && std::isfinite(barPhase) && target(kLFOHostSync) > 0.5f)
+    {
+        const int i = lengthMultiplierIndex(real(kLFOLengthMult));
+        in.lfoFromBar = true;
+        in.lfoBarPhase = barPhase * LFOHostMultMap[i];
+        if (channel.hostTempo != 0.0)
+            keySyncRate = (channel.hostTempo / 60.0) * (1.0 / TimeMultMap[i]);
+    }
+    in.lfoIncrementKeySync = keySyncRate / rate;
+    in.lfoIncrementFree = (in.lfoFromBar ? 0.0 : freeRate) / rate;
+
+    in.lfoShape = InstrumentVoice::fold(real(kLFOShape));
+    in.lfoPulseWidth = std::max(InstrumentVoice::fold(1.0f - real(kLFOPWM)), InstrumentVoice::kMinPulseWidth);
+    in.lfoPhaseOffset = real(kLFOPhaseOffset);
+    in.rotationStepX = (target(kRotFreqX) * VoiceFrameMath::kTwoPi) / rate;
+    in.rotationStepY = (target(kRotFreqY) * VoiceFrameMath::kTwoPi) / rate;
+
+    in.lfoToLP = real(kLFOToLP);
+    in.lfoToHP = real(kLFOToHP);
+    in.lfoToGain = real(kLFOToGain);
+    in.lfoToPitch = real(kLFOToPitch);
+    in.rotationMagX = real(kRotMagX);
+    in.rotationMagY = real(kRotMagY);
+    in.oscillatorShape = real(kOscShape);
+    in.oscillatorPWM = real(kOscPWM);
+
+    const float bendSemitones = (float) (channel.getPitchBendRange() * channel.getPitchBend() / 12.0);
+    in.bendFactor = (double) std::exp2(bendSemitones);
+
+    const float hpFreq = real(kHPFreq);
+    in.highFreqSquared = (double) (hpFreq * hpFreq);
+    in.highDamping = 3.0f - real(kHPReso);
+    const float lpFreq = real(kLPFreq);
+    in.lowFreqSquared = (double) (lpFreq * lpFreq);
+    in.lowResonance = 3.0f - real(kLPReso);
+
+    in.inverseRate = first.inverseRate;
+    in.highInverseRate = 1.0 / rate;
+    in.lowInverseRate = 1.0 / (double) (float) rate;
+}
+
+bool VoiceLanes::render(SynthBase::Voice* head, int numChannels, float* out, Retire retire, void* context)
+{
+    if (path == VoiceRenderPath::reference || !ensurePacked(head))
+        return false;
+    if (packedCount == 0)
+        return true;
+    prepareInputs();
+    run();
+
+    bool anyFinished = false;
+    for (int i = 0; i < packedCount; ++i)
+        anyFinished = anyFinished || state.finished[i] != 0;
+    if (!anyFinished)
+    {
+        for (int i = 0; i < packedCount; ++i)
+            for (int c = 0; c < numChannels; ++c)
+                out[c] += state.output[i];
+        return true;
+    }
+
+    // A voice has finished: back to the voices, which the channel retires.
+    InstrumentVoice* voices[VoiceLaneState::kCapacity];
+    float outputs[VoiceLaneState::kCapacity];
+    bool finished[VoiceLaneState::kCapacity];
+    const int count = packedCount;
+    for (int i = 0; i < count; ++i)
+    {
+        voices[i] = packed[i];
+        outputs[i] = state.output[i];
+        finished[i] = state.finished[i] != 0;
+    }
+    unpack();
+    for (int i = 0; i < count; ++i)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            out[c] += outputs[i];
+        if (finished[i])
+        {
+            voices[i]->finish(outputs[i]);
+            retire(context, voices[i]);
+        }
+    }
+    return true;
+}
+
+void VoiceLanes::run()
+{
+    switch (path)
+    {
+    case VoiceRenderPath::avx512:
+        renderVoiceLanesAVX512(state, inputs, packedCount);
+        break;
+    case VoiceRenderPath::avx2:
+        renderVoiceLanesAVX2(state, inputs, packedCount);
+        break;
+    default:
+        renderVoiceLanesSSE2(state, inputs, packedCount);
+        break;
+    }
+}
