@@ -10,7 +10,8 @@
 // of range) are worked out lane by lane with the scalar code.
 //
 // Needs, included before: engine/VoiceLanes.h, engine/VoiceFrameMath.h,
-// engine/Sine.h, engine/TangentRatio.h, <cmath>, <cstring>, <climits>.
+// engine/Sine.h, engine/TangentRatio.h, <cmath>, <cstring>, <climits>,
+// <immintrin.h>.
 
 typedef double Doubles __attribute__((vector_size(TAMRO_LANES * 8)));
 typedef float Floats __attribute__((vector_size(TAMRO_LANES * 4)));
@@ -53,10 +54,13 @@ TAMRO_INLINE FloatMask narrow(DoubleMask m) { return __builtin_convertvector(m, 
 
 TAMRO_INLINE bool any(DoubleMask m)
 {
-    long long r = 0;
-    for (int i = 0; i < W; ++i)
-        r |= m[i];
-    return r != 0;
+#if TAMRO_LANES == 8
+    return _mm512_test_epi64_mask((__m512i) m, (__m512i) m) != 0;
+#elif TAMRO_LANES == 4
+    return !_mm256_testz_si256((__m256i) m, (__m256i) m);
+#else
+    return _mm_movemask_pd((__m128d) m) != 0;
+#endif
 }
 
 // std::floor of 0 <= x < 2^52: the nearest whole number, less one where it
@@ -102,6 +106,54 @@ TAMRO_INLINE Doubles wrapRadians(Doubles phase, DoubleMask valid)
         for (int i = 0; i < W; ++i)
             if (rest[i])
                 result[i] = VoiceFrameMath::wrapRadians(phase[i]);
+    return result;
+}
+
+// exp2f: 2^x as 2^(k/32) from a table times a cubic in the remainder r,
+// |r| <= 1/64, worked out in double and rounded to float once. The C
+// library's exp2f works it out the same way, and this gives its results bit
+// for bit (checked against it for every float in the range the voices use,
+// and sampled once at start-up before the kernels use it). |x| of 128 or
+// more, infinities and NaN go to the library.
+// The table: the bits of 2^(i/32) less i << 47, so that adding k << 47 puts
+// k / 32 into the exponent.
+alignas(64) const uint64_t kExp2Table[32] = {
+    0x3ff0000000000000, 0x3fefd9b0d3158574, 0x3fefb5586cf9890f, 0x3fef9301d0125b51,
+    0x3fef72b83c7d517b, 0x3fef54873168b9aa, 0x3fef387a6e756238, 0x3fef1e9df51fdee1,
+    0x3fef06fe0a31b715, 0x3feef1a7373aa9cb, 0x3feedea64c123422, 0x3feece086061892d,
+    0x3feebfdad5362a27, 0x3feeb42b569d4f82, 0x3feeab07dd485429, 0x3feea47eb03a5585,
+    0x3feea09e667f3bcd, 0x3fee9f75e8ec5f74, 0x3feea11473eb0187, 0x3feea589994cce13,
+    0x3feeace5422aa0db, 0x3feeb737b0cdc5e5, 0x3feec49182a3f090, 0x3feed503b23e255d,
+    0x3feee89f995ad3ad, 0x3feeff76f2fb5e47, 0x3fef199bdd85529c, 0x3fef3720dcef9069,
+    0x3fef5818dcfba487, 0x3fef7c97337b9b5f, 0x3fefa4afa2a490da, 0x3fefd0765b6e4540,
+};
+
+TAMRO_INLINE Floats exp2(Floats x)
+{
+    const Doubles xd = widen(x);
+    const Doubles shift = splat(0x1.8p+52 / 32);
+    Doubles kd = xd + shift;
+    const DoubleMask ki = (DoubleMask) kd;
+    kd -= shift;
+    const Doubles r = xd - kd;
+    DoubleMask t;
+    for (int i = 0; i < W; ++i)
+        t[i] = (long long) kExp2Table[ki[i] & 31];
+    t += ki << 47;
+    const Doubles scale = (Doubles) t;
+    const Doubles z = splat(0x1.c6af84b912394p-5) * r + splat(0x1.ebfce50fac4f3p-3);
+    const Doubles r2 = r * r;
+    Doubles y = splat(0x1.62e42ff0c52d6p-1) * r + splat(1.0);
+    y = z * r2 + y;
+    y = y * scale;
+    Floats result = narrow(y);
+
+    const Floats magnitude = (Floats) ((FloatMask) x & (FloatMask {} + 0x7fffffff));
+    const DoubleMask far = widen(~(magnitude < splat(128.0f)));
+    if (any(far))
+        for (int i = 0; i < W; ++i)
+            if (far[i])
+                result[i] = std::exp2(x[i]);
     return result;
 }
 
@@ -212,14 +264,24 @@ TAMRO_INLINE Floats filter(const Coefficients& k, Floats in, Doubles& x1, Double
     return out;
 }
 
-// One frame of the voices in lanes offset .. offset + W - 1 (those at count
-// and beyond are padding: worked out, never looked at).
-TAMRO_INLINE void renderGroup(VoiceLaneState& s, const VoiceLaneInputs& in, int offset, int count)
+TAMRO_INLINE DoubleMask validLanes(int offset, int count)
 {
-    const int o = offset;
     DoubleMask valid;
     for (int i = 0; i < W; ++i)
-        valid[i] = o + i < count ? -1 : 0;
+        valid[i] = offset + i < count ? -1 : 0;
+    return valid;
+}
+
+// A frame in three stages, each run over every group of lanes before the
+// next, so that the groups' long chains of dependent operations overlap:
+// the LFO, rotations and modulation up to the pitch's exponent; then (after
+// the powers of two) the pitch, the filters' settings and coefficients and
+// the oscillator's phase; then the oscillator's sine, the envelope and the
+// filters, which give the sample. Lanes at count and beyond are padding:
+// worked out, never looked at.
+TAMRO_INLINE void modulationStage(VoiceLaneState& s, const VoiceLaneInputs& in, int o, int count)
+{
+    const DoubleMask valid = validLanes(o, count);
     const Floats one = splat(1.0f);
 
     // Glide.
@@ -276,14 +338,31 @@ TAMRO_INLINE void renderGroup(VoiceLaneState& s, const VoiceLaneInputs& in, int 
     Floats pulseWidth = fold(splat(in.rotationMagX) * sx + one - splat(in.oscillatorPWM));
     pulseWidth = pulseWidth < splat(0.015f) ? splat(0.015f) : pulseWidth;
 
+    store(s.frequency + o, frequency);
+    store(s.lfoFade + o, fade);
+    store(s.lfoPhase + o, lfoPhase);
+    store(s.rotationPhaseX + o, rotationX);
+    store(s.rotationPhaseY + o, rotationY);
+    store(s.oscillatorShape + o, shape);
+    store(s.oscillatorPulseWidth + o, pulseWidth);
+    store(s.lpFactor + o, lpFactor);
+    store(s.hpFactor + o, hpFactor);
+    store(s.gainCut + o, gainCut);
+    if (in.vectorExp2)
+        store(s.pitchPower + o, exp2(pitchExponent));
+    else
+        store(s.pitchExponent + o, pitchExponent);
+}
+
+TAMRO_INLINE void filterStage(VoiceLaneState& s, const VoiceLaneInputs& in, int o, int count)
+{
+    const DoubleMask valid = validLanes(o, count);
+
     // Pitch.
-    Floats power;
-    for (int i = 0; i < W; ++i)
-        power[i] = o + i < count ? std::exp2(pitchExponent[i]) : 1.0f;
-    const Doubles f = splat(in.bendFactor) * widen(frequency) * widen(power);
+    const Doubles f = splat(in.bendFactor) * widen(load(s.frequency + o)) * widen(load(s.pitchPower + o));
 
     // Filter settings.
-    const Doubles highCutoff = clampCutoff(widen(hpFactor) * f * splat(24.0) * splat(in.highFreqSquared), 20.0, 20000.0);
+    const Doubles highCutoff = clampCutoff(widen(load(s.hpFactor + o)) * f * splat(24.0) * splat(in.highFreqSquared), 20.0, 20000.0);
     const Floats lpVelocity = load(s.lpVelocityFactor + o);
     Floats base = narrow(widen(lpVelocity) * ((splat(20000.0) - f) * splat(in.lowFreqSquared) + f));
     Doubles envelope = load(s.filterEnvelope + o);
@@ -295,17 +374,34 @@ TAMRO_INLINE void renderGroup(VoiceLaneState& s, const VoiceLaneInputs& in, int 
         moved = ((step > splat(0.0)) & (moved > splat(0.0))) | ((step < splat(0.0)) & (moved < splat(0.0))) ? splat(0.0) : moved;
         envelope = active ? moved : envelope;
     }
-    const Doubles lowCutoff = clampCutoff(widen(lpFactor * base), 60.0, 15000.0);
+    const Doubles lowCutoff = clampCutoff(widen(load(s.lpFactor + o) * base), 60.0, 15000.0);
     Floats lowDamping = splat(in.lowResonance) * lpVelocity;
     lowDamping = lowDamping < splat(0.04f) ? splat(0.04f) : lowDamping;
     const Coefficients high = coefficients(highCutoff, splat(in.highDamping), splat(in.highInverseRate));
     const Coefficients low = coefficients(lowCutoff, widen(lowDamping), splat(in.lowInverseRate));
 
-    // Oscillator.
+    // Oscillator phase and its sine's argument.
     const Doubles oscillatorPhase = wrapUnit(load(s.oscillatorPhase + o) + f * splat(in.inverseRate), valid);
-    const Floats oscillatorArgument = morphArgument(oscillatorPhase, splat(1.0) / widen(pulseWidth));
-    const Floats oscillator = morphShape(sine(oscillatorArgument, valid), shape);
+    const Floats oscillatorArgument = morphArgument(oscillatorPhase, splat(1.0) / widen(load(s.oscillatorPulseWidth + o)));
 
+    store(s.highCutoff + o, highCutoff);
+    store(s.lowCutoff + o, lowCutoff);
+    store(s.lowDamping + o, widen(lowDamping));
+    store(s.filterEnvelope + o, envelope);
+    store(s.oscillatorPhase + o, oscillatorPhase);
+    store(s.oscillatorArgument + o, oscillatorArgument);
+    store(s.highB0 + o, high.b0);
+    store(s.highA1 + o, high.a1);
+    store(s.highA2 + o, high.a2);
+    store(s.lowB0 + o, low.b0);
+    store(s.lowA1 + o, low.a1);
+    store(s.lowA2 + o, low.a2);
+}
+
+TAMRO_INLINE void outputStage(VoiceLaneState& s, int o, int count)
+{
+    const DoubleMask valid = validLanes(o, count);
+    const Floats oscillator = morphShape(sine(load(s.oscillatorArgument + o), valid), load(s.oscillatorShape + o));
     // Envelope: the usual frame of each stage side by side; a lane whose
     // stage changes takes the scalar step.
     Doubles counter = load(s.counter + o);
@@ -355,7 +451,9 @@ TAMRO_INLINE void renderGroup(VoiceLaneState& s, const VoiceLaneInputs& in, int 
     }
 
     // Voice sample, high-pass (low-pass output minus input), low-pass.
-    const Floats x = oscillator * level * load(s.gainVelocityFactor + o) * (one - gainCut);
+    const Floats x = oscillator * level * load(s.gainVelocityFactor + o) * (splat(1.0f) - load(s.gainCut + o));
+    const Coefficients high { load(s.highB0 + o), load(s.highA1 + o), load(s.highA2 + o) };
+    const Coefficients low { load(s.lowB0 + o), load(s.lowA1 + o), load(s.lowA2 + o) };
     Doubles hx1 = load(s.highX1 + o), hx2 = load(s.highX2 + o), hy1 = load(s.highY1 + o), hy2 = load(s.highY2 + o);
     const Floats yhp = filter(high, x, hx1, hx2, hy1, hy2) - x;
     Doubles lx1 = load(s.lowX1 + o), lx2 = load(s.lowX2 + o), ly1 = load(s.lowY1 + o), ly2 = load(s.lowY2 + o);
@@ -363,18 +461,6 @@ TAMRO_INLINE void renderGroup(VoiceLaneState& s, const VoiceLaneInputs& in, int 
 
     const DoubleMask finished = ((widen(level == splat(0.0f))) | (stage == splat(0.0))) & valid;
 
-    store(s.frequency + o, frequency);
-    store(s.lfoFade + o, fade);
-    store(s.lfoPhase + o, lfoPhase);
-    store(s.rotationPhaseX + o, rotationX);
-    store(s.rotationPhaseY + o, rotationY);
-    store(s.oscillatorShape + o, shape);
-    store(s.oscillatorPulseWidth + o, pulseWidth);
-    store(s.highCutoff + o, highCutoff);
-    store(s.lowCutoff + o, lowCutoff);
-    store(s.lowDamping + o, widen(lowDamping));
-    store(s.filterEnvelope + o, envelope);
-    store(s.oscillatorPhase + o, oscillatorPhase);
     store(s.counter + o, counter);
     store(s.stage + o, stage);
     store(s.level + o, level);
@@ -393,7 +479,25 @@ TAMRO_INLINE void renderGroup(VoiceLaneState& s, const VoiceLaneInputs& in, int 
 TAMRO_INLINE void renderAll(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count)
 {
     for (int offset = 0; offset < count; offset += W)
-        renderGroup(state, inputs, offset, count);
+        modulationStage(state, inputs, offset, count);
+    // The pitch's powers of two from the library, as the voice takes them,
+    // where the lanes' own were not checked to give the same.
+    if (!inputs.vectorExp2)
+        for (int i = 0; i < count; ++i)
+            state.pitchPower[i] = std::exp2(state.pitchExponent[i]);
+    for (int offset = 0; offset < count; offset += W)
+        filterStage(state, inputs, offset, count);
+    for (int offset = 0; offset < count; offset += W)
+        outputStage(state, offset, count);
+}
+
+TAMRO_INLINE void exp2All(const float* x, float* result, int count)
+{
+    int i = 0;
+    for (; i + W <= count; i += W)
+        store(result + i, exp2(load(x + i)));
+    for (; i < count; ++i)
+        result[i] = std::exp2(x[i]);
 }
 
 #undef TAMRO_INLINE

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq,avx512vl")
@@ -22,6 +23,11 @@ namespace
 void renderVoiceLanesAVX512(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count)
 {
     renderAll(state, inputs, count);
+}
+
+void exp2LanesAVX512(const float* x, float* result, int count)
+{
+    exp2All(x, result, count);
 }
 
 #pragma GCC pop_options

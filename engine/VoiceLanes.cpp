@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -27,11 +28,38 @@ int32_t flag(bool on)
 }
 } // namespace
 
-VoiceLanes::VoiceLanes(SynthBase::Channel& owner) : channel(owner), path(widestSupportedPath()), state() {}
+VoiceLanes::VoiceLanes(SynthBase::Channel& owner)
+    : channel(owner), path(widestSupportedPath()), state(), vectorExp2(exp2Matches())
+{
+}
 
 VoiceLanes::~VoiceLanes()
 {
     unpack();
+}
+
+bool VoiceLanes::exp2Matches()
+{
+    static const bool matches = [] {
+        // Every 2^-12 from -4 to 4 and a few far ones; exp2Lanes gives the
+        // same on every path (the same operations).
+        constexpr int kCount = 32768 + 8;
+        static float x[kCount], lanes[kCount];
+        for (int i = 0; i < 32768; ++i)
+            x[i] = -4.0f + (float) i / 4096.0f;
+        const float far[8] = { 127.9f, -127.9f, 200.0f, -200.0f, 1.0e-30f, -1.0e-30f, 0.0f, -0.0f };
+        for (int i = 0; i < 8; ++i)
+            x[32768 + i] = far[i];
+        exp2LanesSSE2(x, lanes, kCount);
+        for (int i = 0; i < kCount; ++i)
+        {
+            const float library = std::exp2(x[i]);
+            if (std::memcmp(&library, &lanes[i], sizeof library) != 0)
+                return false;
+        }
+        return true;
+    }();
+    return matches;
 }
 
 bool VoiceLanes::isSupported(VoiceRenderPath p)
@@ -70,13 +98,12 @@ bool VoiceLanes::ensurePacked(SynthBase::Voice* head)
 {
     if (isPacked)
     {
-        // Still the same busy voices in the same order?
-        int i = 0;
-        SynthBase::Voice* v = head;
-        for (; v != nullptr && i < packedCount; v = v->next, ++i)
-            if (v != packed[i])
-                break;
-        if (v == nullptr && i == packedCount)
+        // Still the same busy voices in the same order? Each link is checked
+        // on its own, so the loads do not wait for one another.
+        bool same = packedCount > 0 ? head == packed[0] && packed[packedCount - 1]->next == nullptr : head == nullptr;
+        for (int i = 0; i + 1 < packedCount; ++i)
+            same &= packed[i]->next == packed[i + 1];
+        if (same)
             return true;
         unpack();
     }
@@ -257,6 +284,7 @@ void VoiceLanes::prepareInputs()
     in.inverseRate = first.inverseRate;
     in.highInverseRate = 1.0 / rate;
     in.lowInverseRate = 1.0 / (double) (float) rate;
+    in.vectorExp2 = vectorExp2;
 }
 
 bool VoiceLanes::render(SynthBase::Voice* head, int numChannels, float* out, Retire retire, void* context)
@@ -270,12 +298,28 @@ bool VoiceLanes::render(SynthBase::Voice* head, int numChannels, float* out, Ret
 
     bool anyFinished = false;
     for (int i = 0; i < packedCount; ++i)
-        anyFinished = anyFinished || state.finished[i] != 0;
+        anyFinished |= state.finished[i] != 0;
     if (!anyFinished)
     {
+        // Added in list order, as the voices one by one add them. Every
+        // channel gets the same sample from each voice, so channels that
+        // hold the same value on entry hold the same sums.
+        if (numChannels <= 0)
+            return true;
+        float sum = out[0];
         for (int i = 0; i < packedCount; ++i)
-            for (int c = 0; c < numChannels; ++c)
+            sum += state.output[i];
+        const float first = out[0];
+        for (int c = 0; c < numChannels; ++c)
+        {
+            if (std::memcmp(&out[c], &first, sizeof first) == 0)
+            {
+                out[c] = sum;
+                continue;
+            }
+            for (int i = 0; i < packedCount; ++i)
                 out[c] += state.output[i];
+        }
         return true;
     }
 

@@ -41,6 +41,10 @@ struct alignas(64) VoiceLaneState
     float oscillatorShape[kCapacity], oscillatorPulseWidth[kCapacity];
     // Flags: all ones when set, zero when not.
     int32_t lfoKeySync[kCapacity], lpWheel[kCapacity], hpWheel[kCapacity], gainWheel[kCapacity], pitchWheel[kCapacity];
+    // Passed from one stage of the frame to the next.
+    float lpFactor[kCapacity], hpFactor[kCapacity], gainCut[kCapacity];
+    float pitchExponent[kCapacity], pitchPower[kCapacity], oscillatorArgument[kCapacity];
+    double highB0[kCapacity], highA1[kCapacity], highA2[kCapacity], lowB0[kCapacity], lowA1[kCapacity], lowA2[kCapacity];
     // The frame's results: the sample, and all ones where the voice finished.
     float output[kCapacity];
     int32_t finished[kCapacity];
@@ -64,12 +68,18 @@ struct VoiceLaneInputs
     double lowFreqSquared;
     float lowResonance;  // 3 - "Osc 1 LP reso"
     double inverseRate, highInverseRate, lowInverseRate;
+    bool vectorExp2;  // the kernel's own exp2f gives the library's (VoiceLanes::exp2Matches)
 };
 
 // The kernels, one per instruction set: one frame of count lanes.
 void renderVoiceLanesSSE2(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count);
 void renderVoiceLanesAVX2(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count);
 void renderVoiceLanesAVX512(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count);
+
+// The kernels' exp2f for count floats (tests and the start-up check).
+void exp2LanesSSE2(const float* x, float* result, int count);
+void exp2LanesAVX2(const float* x, float* result, int count);
+void exp2LanesAVX512(const float* x, float* result, int count);
 
 // Renders a channel's busy InstrumentVoices in lanes. The voices' state is
 // copied into the lanes when the busy voices change and stays there from
@@ -88,6 +98,10 @@ public:
     // The widest path this CPU runs.
     static VoiceRenderPath widestSupportedPath();
     static bool isSupported(VoiceRenderPath path);
+    // Whether the kernels' exp2f gives the C library's exp2f on a sample of
+    // inputs across and beyond the range the voices use (checked once);
+    // where not, the kernels call the library.
+    static bool exp2Matches();
 
     // Selects a path; one the CPU does not run gives the widest it does.
     // Returns the path now in use.
@@ -118,4 +132,5 @@ private:
     InstrumentVoice* packed[VoiceLaneState::kCapacity] = {};
     int packedCount = 0;
     bool isPacked = false;
+    bool vectorExp2;
 };

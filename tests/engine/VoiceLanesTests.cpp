@@ -268,3 +268,44 @@ TEST(VoiceLanes, VoicesReadBetweenFramesShowTheStateTheLanesReached)
         EXPECT_EQ(a->getFilterEnvelope(), b->getFilterEnvelope()) << v;
     }
 }
+
+TEST(VoiceLanes, Exp2GivesTheLibrarysExp2ForEveryFloatTheVoicesUse)
+{
+    // The pitch's exponent is "LFO 1 PITCH" squared times the LFO (and the
+    // wheel) plus one: 0 to 2. Every float there, on every path.
+    ASSERT_TRUE(VoiceLanes::exp2Matches());
+    using Exp2 = void (*)(const float*, float*, int);
+    std::vector<Exp2> kernels { exp2LanesSSE2 };
+    if (VoiceLanes::isSupported(VoiceRenderPath::avx2))
+        kernels.push_back(exp2LanesAVX2);
+    if (VoiceLanes::isSupported(VoiceRenderPath::avx512))
+        kernels.push_back(exp2LanesAVX512);
+
+    constexpr int kChunk = 1 << 16;
+    std::vector<float> x(kChunk), library(kChunk), lanes(kChunk);
+    uint32_t bits = 0;  // 0.0f
+    uint32_t last;
+    const float two = 2.0f;
+    std::memcpy(&last, &two, sizeof last);
+    long mismatches = 0;
+    float firstMismatch = 0.0f;
+    while (bits <= last)
+    {
+        int n = 0;
+        for (; n < kChunk && bits <= last; ++n, ++bits)
+        {
+            std::memcpy(&x[(size_t) n], &bits, sizeof bits);
+            library[(size_t) n] = std::exp2(x[(size_t) n]);
+        }
+        for (Exp2 kernel : kernels)
+        {
+            kernel(x.data(), lanes.data(), n);
+            if (std::memcmp(lanes.data(), library.data(), (size_t) n * sizeof(float)) == 0)
+                continue;
+            for (int i = 0; i < n; ++i)
+                if (std::memcmp(&lanes[(size_t) i], &library[(size_t) i], sizeof(float)) != 0 && mismatches++ == 0)
+                    firstMismatch = x[(size_t) i];
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "first at " << firstMismatch;
+}
