@@ -4,6 +4,7 @@
 #include "engine/Sine.h"
 #include "engine/SynthBaseChannel.h"
 #include "engine/SynthBaseVoice.h"
+#include "engine/VoiceFrameMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,43 +114,6 @@ private:
     void finish(float y);
     mutable VoiceLanes* lanes = nullptr;
 
-    // numerator / denominator, divided again only when either has changed
-    // since the last call (NaN at first, so the first call divides).
-    struct CachedQuotient
-    {
-        double numerator = std::numeric_limits<double>::quiet_NaN();
-        double denominator = std::numeric_limits<double>::quiet_NaN();
-        double quotient = 0.0;
-
-        double of(double n, double d)
-        {
-            if (n != numerator || d != denominator)
-            {
-                numerator = n;
-                denominator = d;
-                quotient = n / d;
-            }
-            return quotient;
-        }
-    };
-
-    // exp2f(x), computed again only when x has changed since the last call.
-    struct CachedPowerOfTwo
-    {
-        float exponent = std::numeric_limits<float>::quiet_NaN();
-        float power = 1.0f;
-
-        float of(float x)
-        {
-            if (x != exponent)
-            {
-                exponent = x;
-                power = std::exp2(x);
-            }
-            return power;
-        }
-    };
-
     // What one frame's first stage hands to its last.
     struct FrameWork
     {
@@ -224,6 +188,6 @@ private:
     float tailGain = 0.0f;
 
     // Per-frame quantities whose inputs rarely change.
-    CachedQuotient lfoIncrement, rotationIncrementX, rotationIncrementY;
-    CachedPowerOfTwo bendFactor;
+    VoiceFrameMath::CachedQuotient lfoIncrement, rotationIncrementX, rotationIncrementY;
+    VoiceFrameMath::CachedPowerOfTwo bendFactor;
 };

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 // Scalar pieces of a voice frame shared by InstrumentVoice and the lane
 // kernel (which falls back on them for the rare lanes its vector path does
@@ -50,6 +51,43 @@ inline double clampCutoff(double v, double lo, double hi)
         return lo;
     return v < hi ? v : hi;
 }
+
+// numerator / denominator, divided again only when either has changed
+// since the last call (NaN at first, so the first call divides).
+struct CachedQuotient
+{
+    double numerator = std::numeric_limits<double>::quiet_NaN();
+    double denominator = std::numeric_limits<double>::quiet_NaN();
+    double quotient = 0.0;
+
+    double of(double n, double d)
+    {
+        if (n != numerator || d != denominator)
+        {
+            numerator = n;
+            denominator = d;
+            quotient = n / d;
+        }
+        return quotient;
+    }
+};
+
+// exp2f(x), computed again only when x has changed since the last call.
+struct CachedPowerOfTwo
+{
+    float exponent = std::numeric_limits<float>::quiet_NaN();
+    float power = 1.0f;
+
+    float of(float x)
+    {
+        if (x != exponent)
+        {
+            exponent = x;
+            power = std::exp2(x);
+        }
+        return power;
+    }
+};
 
 // The envelope's settings for the current note.
 struct EnvelopeSegments

@@ -56,7 +56,7 @@ TAMRO_INLINE bool any(DoubleMask m)
 {
 #if TAMRO_LANES == 8
     return _mm512_test_epi64_mask((__m512i) m, (__m512i) m) != 0;
-#elif TAMRO_LANES == 4
+#elif TAMRO_LANES == 4 && TAMRO_AVX2
     return !_mm256_testz_si256((__m256i) m, (__m256i) m);
 #else
     return _mm_movemask_pd((__m128d) m) != 0;
@@ -199,13 +199,20 @@ TAMRO_INLINE Floats sine(Floats x, DoubleMask valid)
     const Doubles z = r * r;
     const Doubles z2 = z * z;
     const Doubles z4 = z2 * z2;
-    const Doubles c = (splat(1.0) - splat(0.5) * z)
-                    + z2 * ((splat(Sine::C4) * z + splat(Sine::C5)) + z2 * (splat(Sine::C2) * z + splat(Sine::C3))
-                            + z4 * (splat(Sine::C0) * z + splat(Sine::C1)));
-    const Doubles s = r + (r * z) * ((splat(Sine::S4) * z + splat(Sine::S5)) + z2 * (splat(Sine::S2) * z + splat(Sine::S3))
-                                     + z4 * (splat(Sine::S0) * z + splat(Sine::S1)));
+    // The odd quarters take the cosine polynomial, the even ones the sine's:
+    // both are a + b (k4 z + k5 + z2 (k2 z + k3) + z4 (k0 z + k1)), so each
+    // lane picks its a, b and k and works out only its own, with the same
+    // operations as Sine::of.
     const DoubleMask odd = -(k & 1);
-    const DoubleMask v = ((DoubleMask) c & odd) | ((DoubleMask) s & ~odd);
+    const Doubles a = odd ? splat(1.0) - splat(0.5) * z : r;
+    const Doubles b = odd ? z2 : r * z;
+    const Doubles k0 = odd ? splat(Sine::C0) : splat(Sine::S0);
+    const Doubles k1 = odd ? splat(Sine::C1) : splat(Sine::S1);
+    const Doubles k2 = odd ? splat(Sine::C2) : splat(Sine::S2);
+    const Doubles k3 = odd ? splat(Sine::C3) : splat(Sine::S3);
+    const Doubles k4 = odd ? splat(Sine::C4) : splat(Sine::S4);
+    const Doubles k5 = odd ? splat(Sine::C5) : splat(Sine::S5);
+    const DoubleMask v = (DoubleMask) (a + b * ((k4 * z + k5) + z2 * (k2 * z + k3) + z4 * (k0 * z + k1)));
     const DoubleMask sign = (k & 2) << 62;
     Floats result = narrow((Doubles) (v ^ sign));
 
@@ -312,7 +319,7 @@ TAMRO_INLINE void modulationStage(VoiceLaneState& s, const VoiceLaneInputs& in, 
         lfoPhase = keySync ? lfoPhase : splat(in.lfoBarPhase);
     lfoPhase = wrapUnit(lfoPhase + (keySync ? splat(in.lfoIncrementKeySync) : splat(in.lfoIncrementFree)), valid);
     const Doubles readPhase = wrapUnit(lfoPhase + splat(in.lfoPhaseOffset), valid);
-    const Floats lfoArgument = morphArgument(readPhase, splat(1.0 / (double) in.lfoPulseWidth));
+    const Floats lfoArgument = morphArgument(readPhase, splat(in.lfoInversePulseWidth));
 
     // Rotations.
     Doubles rotationX = load(s.rotationPhaseX + o);

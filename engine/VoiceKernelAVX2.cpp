@@ -16,8 +16,10 @@
 namespace
 {
 #define TAMRO_LANES 4
+#define TAMRO_AVX2 1
 #include "engine/VoiceKernel.h"
 #undef TAMRO_LANES
+#undef TAMRO_AVX2
 } // namespace
 
 void renderVoiceLanesAVX2(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count)

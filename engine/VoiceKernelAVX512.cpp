@@ -16,8 +16,10 @@
 namespace
 {
 #define TAMRO_LANES 8
+#define TAMRO_AVX2 0
 #include "engine/VoiceKernel.h"
 #undef TAMRO_LANES
+#undef TAMRO_AVX2
 } // namespace
 
 void renderVoiceLanesAVX512(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count)

@@ -1,5 +1,5 @@
-// The lane kernel with 2 voices side by side, compiled for sse2; run only
-// where the CPU has it (VoiceLanes checks).
+// The lane kernel with 2 voices side by side, compiled for sse2 (which
+// every x86-64 CPU has).
 #include "engine/Sine.h"
 #include "engine/TangentRatio.h"
 #include "engine/VoiceFrameMath.h"
@@ -16,8 +16,10 @@
 namespace
 {
 #define TAMRO_LANES 2
+#define TAMRO_AVX2 0
 #include "engine/VoiceKernel.h"
 #undef TAMRO_LANES
+#undef TAMRO_AVX2
 } // namespace
 
 void renderVoiceLanesSSE2(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count)

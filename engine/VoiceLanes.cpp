@@ -128,6 +128,10 @@ bool VoiceLanes::pack(SynthBase::Voice* head)
             return false;
     }
 
+    // One or two voices: the scalar voice is as fast.
+    if (count < kFewestVoices)
+        return false;
+
     VoiceLaneState& s = state;
     int i = 0;
     for (SynthBase::Voice* v = head; v != nullptr; v = v->next, ++i)
@@ -253,14 +257,15 @@ void VoiceLanes::prepareInputs()
         if (channel.hostTempo != 0.0)
             keySyncRate = (channel.hostTempo / 60.0) * (1.0 / TimeMultMap[i]);
     }
-    in.lfoIncrementKeySync = keySyncRate / rate;
-    in.lfoIncrementFree = (in.lfoFromBar ? 0.0 : freeRate) / rate;
+    in.lfoIncrementKeySync = keySyncIncrement.of(keySyncRate, rate);
+    in.lfoIncrementFree = freeIncrement.of(in.lfoFromBar ? 0.0 : freeRate, rate);
 
     in.lfoShape = InstrumentVoice::fold(real(kLFOShape));
     in.lfoPulseWidth = std::max(InstrumentVoice::fold(1.0f - real(kLFOPWM)), InstrumentVoice::kMinPulseWidth);
+    in.lfoInversePulseWidth = inverseLFOPulseWidth.of(1.0, (double) in.lfoPulseWidth);
     in.lfoPhaseOffset = real(kLFOPhaseOffset);
-    in.rotationStepX = (target(kRotFreqX) * VoiceFrameMath::kTwoPi) / rate;
-    in.rotationStepY = (target(kRotFreqY) * VoiceFrameMath::kTwoPi) / rate;
+    in.rotationStepX = rotationIncrementX.of(target(kRotFreqX) * VoiceFrameMath::kTwoPi, rate);
+    in.rotationStepY = rotationIncrementY.of(target(kRotFreqY) * VoiceFrameMath::kTwoPi, rate);
 
     in.lfoToLP = real(kLFOToLP);
     in.lfoToHP = real(kLFOToHP);
@@ -272,7 +277,7 @@ void VoiceLanes::prepareInputs()
     in.oscillatorPWM = real(kOscPWM);
 
     const float bendSemitones = (float) (channel.getPitchBendRange() * channel.getPitchBend() / 12.0);
-    in.bendFactor = (double) std::exp2(bendSemitones);
+    in.bendFactor = (double) bendFactor.of(bendSemitones);
 
     const float hpFreq = real(kHPFreq);
     in.highFreqSquared = (double) (hpFreq * hpFreq);
@@ -282,8 +287,8 @@ void VoiceLanes::prepareInputs()
     in.lowResonance = 3.0f - real(kLPReso);
 
     in.inverseRate = first.inverseRate;
-    in.highInverseRate = 1.0 / rate;
-    in.lowInverseRate = 1.0 / (double) (float) rate;
+    in.highInverseRate = highInverseRate.of(1.0, rate);
+    in.lowInverseRate = lowInverseRate.of(1.0, (double) (float) rate);
     in.vectorExp2 = vectorExp2;
 }
 
@@ -350,16 +355,13 @@ bool VoiceLanes::render(SynthBase::Voice* head, int numChannels, float* out, Ret
 
 void VoiceLanes::run()
 {
-    switch (path)
-    {
-    case VoiceRenderPath::avx512:
-        renderVoiceLanesAVX512(state, inputs, packedCount);
-        break;
-    case VoiceRenderPath::avx2:
-        renderVoiceLanesAVX2(state, inputs, packedCount);
-        break;
-    default:
-        renderVoiceLanesSSE2(state, inputs, packedCount);
-        break;
-    }
+    // A few voices fill no more than the narrower lanes: those do the same
+    // work with less waste.
+    const int count = packedCount;
+    if (path == VoiceRenderPath::avx512 && count > 4)
+        renderVoiceLanesAVX512(state, inputs, count);
+    else if (path >= VoiceRenderPath::avx2)
+        renderVoiceLanesAVX2(state, inputs, count);
+    else
+        renderVoiceLanesSSE2(state, inputs, count);
 }

@@ -1,14 +1,16 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/VoiceFrameMath.h"
+
 namespace SynthBase { class Channel; }
 #include "engine/SynthBaseVoice.h"
 class InstrumentVoice;
 
 // How the channel renders its busy voices: the scalar voice one by one (the
-// reference), or all of them side by side in vector lanes of two (SSE2), four
-// (AVX2) or eight (AVX-512) doubles. Every path gives the same samples bit
-// for bit; the wider ones are faster.
+// reference), or all of them side by side in vector lanes of two (SSE2),
+// four (AVX2) or eight (AVX-512) doubles. Every path gives the same samples
+// bit for bit.
 enum class VoiceRenderPath
 {
     reference = 0,
@@ -59,6 +61,7 @@ struct VoiceLaneInputs
     bool lfoFromBar;                               // voices without key sync take the LFO phase from the bar
     double lfoBarPhase;
     float lfoShape, lfoPulseWidth;
+    double lfoInversePulseWidth;  // 1 / pulse width
     double lfoPhaseOffset;
     double rotationStepX, rotationStepY;
     float lfoToLP, lfoToHP, lfoToGain, lfoToPitch;
@@ -120,6 +123,9 @@ public:
     void unpack();
 
 private:
+    // Fewer busy voices than this are rendered by the scalar voice.
+    static constexpr int kFewestVoices = 3;
+
     bool ensurePacked(SynthBase::Voice* head);
     bool pack(SynthBase::Voice* head);
     void prepareInputs();
@@ -133,4 +139,8 @@ private:
     int packedCount = 0;
     bool isPacked = false;
     bool vectorExp2;
+    // Per-frame quantities whose inputs rarely change, as the voice keeps them.
+    VoiceFrameMath::CachedQuotient keySyncIncrement, freeIncrement, rotationIncrementX, rotationIncrementY;
+    VoiceFrameMath::CachedQuotient inverseLFOPulseWidth, highInverseRate, lowInverseRate;
+    VoiceFrameMath::CachedPowerOfTwo bendFactor;
 };
