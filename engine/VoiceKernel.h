@@ -136,9 +136,21 @@ TAMRO_INLINE Floats exp2(Floats x)
     const DoubleMask ki = (DoubleMask) kd;
     kd -= shift;
     const Doubles r = xd - kd;
+    const DoubleMask index = ki & 31;
+#if TAMRO_LANES == 8
+    // The table in four registers: two two-register permutes and a pick.
+    __m512i table[4];
+    std::memcpy(table, kExp2Table, sizeof table);
+    const __m512i low = _mm512_permutex2var_epi64(table[0], (__m512i) index, table[1]);
+    const __m512i high = _mm512_permutex2var_epi64(table[2], (__m512i) index, table[3]);
+    DoubleMask t = (DoubleMask) _mm512_mask_blend_epi64(_mm512_test_epi64_mask((__m512i) index, _mm512_set1_epi64(16)), low, high);
+#elif TAMRO_LANES == 4 && TAMRO_AVX2
+    DoubleMask t = (DoubleMask) _mm256_i64gather_epi64((const long long*) kExp2Table, (__m256i) index, 8);
+#else
     DoubleMask t;
     for (int i = 0; i < W; ++i)
-        t[i] = (long long) kExp2Table[ki[i] & 31];
+        t[i] = (long long) kExp2Table[index[i]];
+#endif
     t += ki << 47;
     const Doubles scale = (Doubles) t;
     const Doubles z = splat(0x1.c6af84b912394p-5) * r + splat(0x1.ebfce50fac4f3p-3);
@@ -273,10 +285,11 @@ TAMRO_INLINE Floats filter(const Coefficients& k, Floats in, Doubles& x1, Double
 
 TAMRO_INLINE DoubleMask validLanes(int offset, int count)
 {
-    DoubleMask valid;
-    for (int i = 0; i < W; ++i)
-        valid[i] = offset + i < count ? -1 : 0;
-    return valid;
+    // Lane i holds voice offset + i.
+    const long long laneIndices[8] = { 0, 1, 2, 3, 4, 5, 6, 7 };
+    DoubleMask lanes;
+    std::memcpy(&lanes, laneIndices, sizeof lanes);
+    return lanes + (long long) offset < splat((long long) count);
 }
 
 // A frame in three stages, each run over every group of lanes before the
