@@ -64,8 +64,11 @@ float Chorus::process(float value, float depthSeconds, double frequency, float l
         next = 0.0f;
     phase = next;
 
-    const float frac = (float) (p - std::floor((double) p));
-    // p lies between the buffer's size less the depth and twice the size.
+    // p lies between the buffer's size less the depth and twice the size:
+    // there truncation is floor, and exact.
+    const bool usual = p >= 0.0f && p < 2147483520.0f;
+    const double whole = usual ? (double) (int32_t) p : std::floor((double) p);
+    const float frac = (float) (p - whole);
     int32_t i = (int32_t) p;
     if (i >= size)
         i -= size;

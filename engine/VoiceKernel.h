@@ -418,7 +418,7 @@ TAMRO_INLINE void filterStage(VoiceLaneState& s, const VoiceLaneInputs& in, int 
     store(s.lowA2 + o, low.a2);
 }
 
-TAMRO_INLINE void outputStage(VoiceLaneState& s, int o, int count)
+TAMRO_INLINE bool outputStage(VoiceLaneState& s, int o, int count)
 {
     const DoubleMask valid = validLanes(o, count);
     const Floats oscillator = morphShape(sine(load(s.oscillatorArgument + o), valid), load(s.oscillatorShape + o));
@@ -494,9 +494,10 @@ TAMRO_INLINE void outputStage(VoiceLaneState& s, int o, int count)
     store(s.lowY2 + o, ly2);
     store(s.output + o, y);
     store(s.finished + o, narrow(finished));
+    return any(finished);
 }
 
-TAMRO_INLINE void renderAll(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count)
+TAMRO_INLINE bool renderAll(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count)
 {
     for (int offset = 0; offset < count; offset += W)
         modulationStage(state, inputs, offset, count);
@@ -507,8 +508,10 @@ TAMRO_INLINE void renderAll(VoiceLaneState& state, const VoiceLaneInputs& inputs
             state.pitchPower[i] = std::exp2(state.pitchExponent[i]);
     for (int offset = 0; offset < count; offset += W)
         filterStage(state, inputs, offset, count);
+    bool finished = false;
     for (int offset = 0; offset < count; offset += W)
-        outputStage(state, offset, count);
+        finished |= outputStage(state, offset, count);
+    return finished;
 }
 
 TAMRO_INLINE void exp2All(const float* x, float* result, int count)

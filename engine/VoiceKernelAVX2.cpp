@@ -22,9 +22,9 @@ namespace
 #undef TAMRO_AVX2
 } // namespace
 
-void renderVoiceLanesAVX2(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count)
+bool renderVoiceLanesAVX2(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count)
 {
-    renderAll(state, inputs, count);
+    return renderAll(state, inputs, count);
 }
 
 void exp2LanesAVX2(const float* x, float* result, int count)

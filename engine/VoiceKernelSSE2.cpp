@@ -22,9 +22,9 @@ namespace
 #undef TAMRO_AVX2
 } // namespace
 
-void renderVoiceLanesSSE2(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count)
+bool renderVoiceLanesSSE2(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count)
 {
-    renderAll(state, inputs, count);
+    return renderAll(state, inputs, count);
 }
 
 void exp2LanesSSE2(const float* x, float* result, int count)

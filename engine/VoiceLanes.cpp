@@ -299,11 +299,8 @@ bool VoiceLanes::render(SynthBase::Voice* head, int numChannels, float* out, Ret
     if (packedCount == 0)
         return true;
     prepareInputs();
-    run();
+    const bool anyFinished = run();
 
-    bool anyFinished = false;
-    for (int i = 0; i < packedCount; ++i)
-        anyFinished |= state.finished[i] != 0;
     if (!anyFinished)
     {
         // Added in list order, as the voices one by one add them. Every
@@ -353,15 +350,14 @@ bool VoiceLanes::render(SynthBase::Voice* head, int numChannels, float* out, Ret
     return true;
 }
 
-void VoiceLanes::run()
+bool VoiceLanes::run()
 {
     // A few voices fill no more than the narrower lanes: those do the same
     // work with less waste.
     const int count = packedCount;
     if (path == VoiceRenderPath::avx512 && count > 4)
-        renderVoiceLanesAVX512(state, inputs, count);
-    else if (path >= VoiceRenderPath::avx2)
-        renderVoiceLanesAVX2(state, inputs, count);
-    else
-        renderVoiceLanesSSE2(state, inputs, count);
+        return renderVoiceLanesAVX512(state, inputs, count);
+    if (path >= VoiceRenderPath::avx2)
+        return renderVoiceLanesAVX2(state, inputs, count);
+    return renderVoiceLanesSSE2(state, inputs, count);
 }

@@ -74,10 +74,11 @@ struct VoiceLaneInputs
     bool vectorExp2;  // the kernel's own exp2f gives the library's (VoiceLanes::exp2Matches)
 };
 
-// The kernels, one per instruction set: one frame of count lanes.
-void renderVoiceLanesSSE2(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count);
-void renderVoiceLanesAVX2(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count);
-void renderVoiceLanesAVX512(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count);
+// The kernels, one per instruction set: one frame of count lanes; true when
+// a voice has finished.
+bool renderVoiceLanesSSE2(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count);
+bool renderVoiceLanesAVX2(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count);
+bool renderVoiceLanesAVX512(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count);
 
 // The kernels' exp2f for count floats (tests and the start-up check).
 void exp2LanesSSE2(const float* x, float* result, int count);
@@ -129,7 +130,7 @@ private:
     bool ensurePacked(SynthBase::Voice* head);
     bool pack(SynthBase::Voice* head);
     void prepareInputs();
-    void run();
+    bool run();
 
     SynthBase::Channel& channel;
     VoiceRenderPath path;
