@@ -1,18 +1,34 @@
-// The body of the lane kernel: one frame of every packed voice, TAMRO_LANES
-// voices side by side. Each VoiceKernel*.cpp includes it inside an unnamed
-// namespace, with TAMRO_LANES set and its instruction set switched on, so
-// that the arithmetic exists once and each copy stays private to its file.
+// The lane kernel: one frame of every packed voice, TAMRO_LANES voices side
+// by side. Each VoiceKernel*.cpp sets TAMRO_LANES, TAMRO_TARGET (the
+// instruction set, as GCC's target pragma names it) and TAMRO_KERNEL (the
+// suffix of its functions' names) and includes this file, so that the
+// arithmetic exists once; everything but the two exported functions stays
+// private to its file, and only this file's own code is compiled for the
+// instruction set (the headers above it are not), so that no shared inline
+// function can come out in instructions another CPU lacks.
 //
 // Every step is the scalar voice's (InstrumentVoice), operation for
 // operation and in the same order, so every lane gives the bits the voice
 // gives on its own. The rare cases the vector path does not cover (a phase
 // outside its usual range, an envelope changing stage, a sine argument out
 // of range) are worked out lane by lane with the scalar code.
-//
-// Needs, included before: engine/VoiceLanes.h, engine/VoiceFrameMath.h,
-// engine/Sine.h, engine/TangentRatio.h, <cmath>, <cstring>, <climits>,
-// <immintrin.h>.
+#include "engine/Sine.h"
+#include "engine/TangentRatio.h"
+#include "engine/VoiceFrameMath.h"
+#include "engine/VoiceLanes.h"
 
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <immintrin.h>
+
+#define TAMRO_PRAGMA(x) _Pragma(#x)
+#define TAMRO_PRAGMA_TARGET(t) TAMRO_PRAGMA(GCC target(t))
+#pragma GCC push_options
+TAMRO_PRAGMA_TARGET(TAMRO_TARGET)
+
+namespace
+{
 typedef double Doubles __attribute__((vector_size(TAMRO_LANES * 8)));
 typedef float Floats __attribute__((vector_size(TAMRO_LANES * 4)));
 typedef long long DoubleMask __attribute__((vector_size(TAMRO_LANES * 8)));
@@ -56,7 +72,7 @@ TAMRO_INLINE bool any(DoubleMask m)
 {
 #if TAMRO_LANES == 8
     return _mm512_test_epi64_mask((__m512i) m, (__m512i) m) != 0;
-#elif TAMRO_LANES == 4 && TAMRO_AVX2
+#elif TAMRO_LANES == 4
     return !_mm256_testz_si256((__m256i) m, (__m256i) m);
 #else
     return _mm_movemask_pd((__m128d) m) != 0;
@@ -144,7 +160,7 @@ TAMRO_INLINE Floats exp2(Floats x)
     const __m512i low = _mm512_permutex2var_epi64(table[0], (__m512i) index, table[1]);
     const __m512i high = _mm512_permutex2var_epi64(table[2], (__m512i) index, table[3]);
     DoubleMask t = (DoubleMask) _mm512_mask_blend_epi64(_mm512_test_epi64_mask((__m512i) index, _mm512_set1_epi64(16)), low, high);
-#elif TAMRO_LANES == 4 && TAMRO_AVX2
+#elif TAMRO_LANES == 4
     DoubleMask t = (DoubleMask) _mm256_i64gather_epi64((const long long*) kExp2Table, (__m256i) index, 8);
 #else
     DoubleMask t;
@@ -524,3 +540,18 @@ TAMRO_INLINE void exp2All(const float* x, float* result, int count)
 }
 
 #undef TAMRO_INLINE
+} // namespace
+
+bool TAMRO_KERNEL(renderVoiceLanes)(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count)
+{
+    return renderAll(state, inputs, count);
+}
+
+void TAMRO_KERNEL(exp2Lanes)(const float* x, float* result, int count)
+{
+    exp2All(x, result, count);
+}
+
+#pragma GCC pop_options
+#undef TAMRO_PRAGMA_TARGET
+#undef TAMRO_PRAGMA

@@ -1,35 +1,6 @@
-// The lane kernel with 8 voices side by side, compiled for avx512f,avx512dq,avx512vl; run only
-// where the CPU has it (VoiceLanes checks).
-#include "engine/Sine.h"
-#include "engine/TangentRatio.h"
-#include "engine/VoiceFrameMath.h"
-#include "engine/VoiceLanes.h"
-
-#include <climits>
-#include <cmath>
-#include <cstring>
-#include <immintrin.h>
-
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq,avx512vl")
-
-namespace
-{
+// The lane kernel with 8 voices side by side, compiled for AVX-512 (F, DQ and
+// VL); run only where the CPU has it (VoiceLanes checks).
 #define TAMRO_LANES 8
-#define TAMRO_AVX2 0
+#define TAMRO_TARGET "avx512f,avx512dq,avx512vl"
+#define TAMRO_KERNEL(name) name##AVX512
 #include "engine/VoiceKernel.h"
-#undef TAMRO_LANES
-#undef TAMRO_AVX2
-} // namespace
-
-bool renderVoiceLanesAVX512(VoiceLaneState& state, const VoiceLaneInputs& inputs, int count)
-{
-    return renderAll(state, inputs, count);
-}
-
-void exp2LanesAVX512(const float* x, float* result, int count)
-{
-    exp2All(x, result, count);
-}
-
-#pragma GCC pop_options
