@@ -21,11 +21,6 @@ enum
     kLFOToLP = 22, kLFOToHP = 23, kLFOToGain = 24, kLFOToPitch = 25,
     kLFOHostSync = 51, kLFOLengthMult = 53,
 };
-
-int32_t flag(bool on)
-{
-    return on ? -1 : 0;
-}
 } // namespace
 
 VoiceLanes::VoiceLanes(SynthBase::Channel& owner)
@@ -132,56 +127,14 @@ bool VoiceLanes::pack(SynthBase::Voice* head)
     if (count < kFewestVoices)
         return false;
 
-    VoiceLaneState& s = state;
     int i = 0;
     for (SynthBase::Voice* v = head; v != nullptr; v = v->next, ++i)
     {
         InstrumentVoice& voice = static_cast<InstrumentVoice&>(*v);
         packed[i] = &voice;
-        s.lfoPhase[i] = voice.lfo.phase;
-        s.oscillatorPhase[i] = voice.oscillator.phase;
-        s.rotationPhaseX[i] = voice.rotationPhaseX;
-        s.rotationPhaseY[i] = voice.rotationPhaseY;
-        s.filterEnvelope[i] = voice.filterEnvelope;
-        s.filterEnvelopeStep[i] = voice.filterEnvelopeStep;
-        s.highX1[i] = voice.highPass.x1;
-        s.highX2[i] = voice.highPass.x2;
-        s.highY1[i] = voice.highPass.y1;
-        s.highY2[i] = voice.highPass.y2;
-        s.lowX1[i] = voice.lowPass.x1;
-        s.lowX2[i] = voice.lowPass.x2;
-        s.lowY1[i] = voice.lowPass.y1;
-        s.lowY2[i] = voice.lowPass.y2;
-        s.highCutoff[i] = voice.highPass.cutoff;
-        s.highDamping[i] = voice.highPass.damping;
-        s.lowCutoff[i] = voice.lowPass.cutoff;
-        s.lowDamping[i] = voice.lowPass.damping;
-        s.attackStep[i] = voice.attackStep;
-        s.decayStep[i] = voice.decayStep;
-        s.releaseStep[i] = voice.releaseStep;
-        s.counter[i] = voice.envelopeCounter;
-        s.stage[i] = voice.envelopeStage;
-        s.attackFrames[i] = voice.attackFrames;
-        s.decayFrames[i] = voice.decayFrames;
-        s.releaseFrames[i] = voice.releaseFrames;
-        s.frequency[i] = voice.frequency;
-        s.targetFrequency[i] = voice.targetFrequency;
-        s.glideStep[i] = voice.glideStep;
-        s.lfoFade[i] = voice.lfoFade;
-        s.lfoFadeStep[i] = voice.lfoFadeStep;
-        s.level[i] = voice.level;
-        s.sustainLevel[i] = voice.sustainLevel;
-        s.gainVelocityFactor[i] = voice.gainVelocityFactor;
-        s.lpVelocityFactor[i] = voice.lpVelocityFactor;
-        s.oscillatorShape[i] = voice.oscillator.shape;
-        s.oscillatorPulseWidth[i] = voice.oscillator.pulseWidth;
-        s.lfoKeySync[i] = flag(voice.lfoKeySync);
-        s.lpWheel[i] = flag(voice.lpWheel);
-        s.hpWheel[i] = flag(voice.hpWheel);
-        s.gainWheel[i] = flag(voice.gainWheel);
-        s.pitchWheel[i] = flag(voice.pitchWheel);
-        s.output[i] = 0.0f;
-        s.finished[i] = 0;
+        exchange(voice, i, true);
+        state.output[i] = 0.0f;
+        state.finished[i] = 0;
         voice.lanes = this;
     }
     packedCount = count;
@@ -189,43 +142,94 @@ bool VoiceLanes::pack(SynthBase::Voice* head)
     return true;
 }
 
+namespace
+{
+// Copies a voice's field into its lane (toLanes) or back.
+template <typename Field, typename Lane>
+void move(bool toLanes, Field& field, Lane& lane)
+{
+    if (toLanes)
+        lane = (Lane) field;
+    else
+        field = (Field) lane;
+}
+
+// A flag as a lane mask (all ones when set) and back.
+void move(bool toLanes, bool& field, int32_t& lane)
+{
+    if (toLanes)
+        lane = field ? -1 : 0;
+    else
+        field = lane != 0;
+}
+} // namespace
+
+void VoiceLanes::exchange(InstrumentVoice& voice, int i, bool toLanes)
+{
+    VoiceLaneState& s = state;
+    const bool in = toLanes;
+    // What the frames change.
+    move(in, voice.frequency, s.frequency[i]);
+    move(in, voice.lfoFade, s.lfoFade[i]);
+    move(in, voice.lfo.phase, s.lfoPhase[i]);
+    move(in, voice.rotationPhaseX, s.rotationPhaseX[i]);
+    move(in, voice.rotationPhaseY, s.rotationPhaseY[i]);
+    move(in, voice.oscillator.shape, s.oscillatorShape[i]);
+    move(in, voice.oscillator.pulseWidth, s.oscillatorPulseWidth[i]);
+    move(in, voice.oscillator.phase, s.oscillatorPhase[i]);
+    move(in, voice.filterEnvelope, s.filterEnvelope[i]);
+    move(in, voice.highPass.cutoff, s.highCutoff[i]);
+    move(in, voice.highPass.x1, s.highX1[i]);
+    move(in, voice.highPass.x2, s.highX2[i]);
+    move(in, voice.highPass.y1, s.highY1[i]);
+    move(in, voice.highPass.y2, s.highY2[i]);
+    move(in, voice.lowPass.cutoff, s.lowCutoff[i]);
+    move(in, voice.lowPass.damping, s.lowDamping[i]);
+    move(in, voice.lowPass.x1, s.lowX1[i]);
+    move(in, voice.lowPass.x2, s.lowX2[i]);
+    move(in, voice.lowPass.y1, s.lowY1[i]);
+    move(in, voice.lowPass.y2, s.lowY2[i]);
+    move(in, voice.envelopeCounter, s.counter[i]);
+    move(in, voice.envelopeStage, s.stage[i]);
+    move(in, voice.level, s.level[i]);
+    if (!toLanes)
+        return;
+    // What stays as the note set it: into the lanes only.
+    move(in, voice.filterEnvelopeStep, s.filterEnvelopeStep[i]);
+    move(in, voice.attackStep, s.attackStep[i]);
+    move(in, voice.decayStep, s.decayStep[i]);
+    move(in, voice.releaseStep, s.releaseStep[i]);
+    move(in, voice.attackFrames, s.attackFrames[i]);
+    move(in, voice.decayFrames, s.decayFrames[i]);
+    move(in, voice.releaseFrames, s.releaseFrames[i]);
+    move(in, voice.targetFrequency, s.targetFrequency[i]);
+    move(in, voice.glideStep, s.glideStep[i]);
+    move(in, voice.lfoFadeStep, s.lfoFadeStep[i]);
+    move(in, voice.sustainLevel, s.sustainLevel[i]);
+    move(in, voice.gainVelocityFactor, s.gainVelocityFactor[i]);
+    move(in, voice.lpVelocityFactor, s.lpVelocityFactor[i]);
+    move(in, voice.lfoKeySync, s.lfoKeySync[i]);
+    move(in, voice.lpWheel, s.lpWheel[i]);
+    move(in, voice.hpWheel, s.hpWheel[i]);
+    move(in, voice.gainWheel, s.gainWheel[i]);
+    move(in, voice.pitchWheel, s.pitchWheel[i]);
+}
+
 void VoiceLanes::unpack()
 {
     if (!isPacked)
         return;
-    const VoiceLaneState& s = state;
     for (int i = 0; i < packedCount; ++i)
     {
         InstrumentVoice& voice = *packed[i];
         voice.lanes = nullptr;
-        voice.frequency = s.frequency[i];
-        voice.lfoFade = s.lfoFade[i];
-        voice.lfo.phase = s.lfoPhase[i];
+        exchange(voice, i, false);
+        // What all lanes share.
         voice.lfo.shape = inputs.lfoShape;
         voice.lfo.pulseWidth = inputs.lfoPulseWidth;
-        voice.rotationPhaseX = s.rotationPhaseX[i];
-        voice.rotationPhaseY = s.rotationPhaseY[i];
         voice.rotationStepX = inputs.rotationStepX;
         voice.rotationStepY = inputs.rotationStepY;
-        voice.oscillator.shape = s.oscillatorShape[i];
-        voice.oscillator.pulseWidth = s.oscillatorPulseWidth[i];
-        voice.oscillator.phase = s.oscillatorPhase[i];
-        voice.filterEnvelope = s.filterEnvelope[i];
-        voice.highPass.cutoff = s.highCutoff[i];
         voice.highPass.damping = inputs.highDamping;
-        voice.highPass.x1 = s.highX1[i];
-        voice.highPass.x2 = s.highX2[i];
-        voice.highPass.y1 = s.highY1[i];
-        voice.highPass.y2 = s.highY2[i];
-        voice.lowPass.cutoff = s.lowCutoff[i];
-        voice.lowPass.damping = s.lowDamping[i];
-        voice.lowPass.x1 = s.lowX1[i];
-        voice.lowPass.x2 = s.lowX2[i];
-        voice.lowPass.y1 = s.lowY1[i];
-        voice.lowPass.y2 = s.lowY2[i];
-        voice.envelopeCounter = (int32_t) s.counter[i];
-        voice.envelopeStage = (int32_t) s.stage[i];
-        voice.level = s.level[i];
         packed[i] = nullptr;
     }
     packedCount = 0;

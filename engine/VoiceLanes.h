@@ -31,7 +31,7 @@ struct alignas(64) VoiceLaneState
     double filterEnvelope[kCapacity], filterEnvelopeStep[kCapacity];
     double highX1[kCapacity], highX2[kCapacity], highY1[kCapacity], highY2[kCapacity];
     double lowX1[kCapacity], lowX2[kCapacity], lowY1[kCapacity], lowY2[kCapacity];
-    double highCutoff[kCapacity], highDamping[kCapacity], lowCutoff[kCapacity], lowDamping[kCapacity];
+    double highCutoff[kCapacity], lowCutoff[kCapacity], lowDamping[kCapacity];
     double attackStep[kCapacity], decayStep[kCapacity], releaseStep[kCapacity];
     // Whole numbers, held as doubles so that they share the lanes' width.
     double counter[kCapacity], stage[kCapacity];
@@ -129,6 +129,8 @@ private:
 
     bool ensurePacked(SynthBase::Voice* head);
     bool pack(SynthBase::Voice* head);
+    // Copies voice's state into lane i (toLanes) or what the frames change back.
+    void exchange(InstrumentVoice& voice, int i, bool toLanes);
     void prepareInputs();
     bool run();
 
