@@ -56,6 +56,12 @@ TAMRO_INLINE FloatMask load(const int32_t* p)
     std::memcpy(&v, p, sizeof v);
     return v;
 }
+TAMRO_INLINE DoubleMask load(const int64_t* p)
+{
+    DoubleMask v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 TAMRO_INLINE void store(double* p, Doubles v) { std::memcpy(p, &v, sizeof v); }
 TAMRO_INLINE void store(float* p, Floats v) { std::memcpy(p, &v, sizeof v); }
 TAMRO_INLINE void store(int32_t* p, FloatMask v) { std::memcpy(p, &v, sizeof v); }
@@ -400,7 +406,7 @@ TAMRO_INLINE void filterStage(VoiceLaneState& s, const VoiceLaneInputs& in, int 
     // Filter settings.
     const Doubles highCutoff = clampCutoff(widen(load(s.hpFactor + o)) * f * splat(24.0) * splat(in.highFreqSquared), 20.0, 20000.0);
     const Floats lpVelocity = load(s.lpVelocityFactor + o);
-    Floats base = narrow(widen(lpVelocity) * ((splat(20000.0) - f) * splat(in.lowFreqSquared) + f));
+    Floats base = narrow(load(s.lpVelocityFactorWide + o) * ((splat(20000.0) - f) * splat(in.lowFreqSquared) + f));
     Doubles envelope = load(s.filterEnvelope + o);
     {
         const Doubles step = load(s.filterEnvelopeStep + o);
@@ -454,7 +460,7 @@ TAMRO_INLINE bool outputStage(VoiceLaneState& s, int o, int count)
         const Doubles releaseFrames = load(s.releaseFrames + o);
         const Floats sustainLevel = load(s.sustainLevel + o);
         const DoubleMask usual = (attack & (next != attackFrames)) | (decay & (next < decayFrames))
-                               | (sustain & widen(sustainLevel > splat(0.0f))) | (release & (next < releaseFrames));
+                               | (sustain & load(s.sustaining + o)) | (release & (next < releaseFrames));
         const Doubles attackStep = load(s.attackStep + o);
         const Doubles decayStep = load(s.decayStep + o);
         const Doubles releaseStep = load(s.releaseStep + o);

@@ -133,6 +133,8 @@ bool VoiceLanes::pack(SynthBase::Voice* head)
         InstrumentVoice& voice = static_cast<InstrumentVoice&>(*v);
         packed[i] = &voice;
         exchange(voice, i, true);
+        state.lpVelocityFactorWide[i] = voice.lpVelocityFactor;
+        state.sustaining[i] = voice.sustainLevel > 0.0f ? -1 : 0;
         state.output[i] = 0.0f;
         state.finished[i] = 0;
         voice.lanes = this;

@@ -41,6 +41,10 @@ struct alignas(64) VoiceLaneState
     float lfoFade[kCapacity], lfoFadeStep[kCapacity], level[kCapacity], sustainLevel[kCapacity];
     float gainVelocityFactor[kCapacity], lpVelocityFactor[kCapacity];
     float oscillatorShape[kCapacity], oscillatorPulseWidth[kCapacity];
+    // Copies kept for the double lanes: the low-pass velocity factor, and all
+    // ones where the sustain level is above zero.
+    double lpVelocityFactorWide[kCapacity];
+    int64_t sustaining[kCapacity];
     // Flags: all ones when set, zero when not.
     int32_t lfoKeySync[kCapacity], lpWheel[kCapacity], hpWheel[kCapacity], gainWheel[kCapacity], pitchWheel[kCapacity];
     // Passed from one stage of the frame to the next.
