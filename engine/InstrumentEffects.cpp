@@ -147,11 +147,13 @@ void InstrumentEffects::process(float* frame, SynthBase::Channel& channel)
         const size_t capacity = delayLines[0].getCapacity();
         delayTime.length = toLength(frames, capacity);
         delayTime.halfLength = toLength((double) (float) delayTime.length * 0.5, capacity);
+        // Only setLength changes a line's length, so between changes of
+        // these inputs the lines keep what they were given.
+        delayLines[0].setLength(delayTime.halfLength);
+        delayLines[1].setLength(delayTime.length);
+        delayLines[2].setLength(delayTime.length);
+        delayLines[3].setLength(delayTime.length);
     }
-    delayLines[0].setLength(delayTime.halfLength);
-    delayLines[1].setLength(delayTime.length);
-    delayLines[2].setLength(delayTime.length);
-    delayLines[3].setLength(delayTime.length);
 
     const float fb = real(kDelayFeedback);
     delayLines[2].feedback = fb;
