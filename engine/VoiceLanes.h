@@ -1,10 +1,10 @@
 #pragma once
-#include <cstdint>
-
+#include "engine/SynthBaseVoice.h"
 #include "engine/VoiceFrameMath.h"
 
+#include <cstdint>
+
 namespace SynthBase { class Channel; }
-#include "engine/SynthBaseVoice.h"
 class InstrumentVoice;
 
 // How the channel renders its busy voices: the scalar voice one by one (the
