@@ -124,9 +124,13 @@ double InstrumentEffects::equalise(double x, float low, float mid, float high)
 void InstrumentEffects::process(float* frame, SynthBase::Channel& channel)
 {
     // What getParameterReal and getParameterRealDest return, without a
-    // virtual call for each read.
-    auto real = [&channel](int id) { return channel.realValue(id); };
-    auto target = [&channel](int id) { return channel.realTarget(id); };
+    // virtual call for each read: from the parameter records, checked once
+    // for the frame (a channel without the product's parameters reads
+    // through its checked getters).
+    const JSParameterBlock* block = channel.getParameterBlock();
+    const JSParameter* records = block != nullptr && block->count >= (uint32_t) kNumParameters ? block->parameters : nullptr;
+    auto real = [&channel, records](int id) { return records != nullptr ? records[id].realValue.f : channel.realValue(id); };
+    auto target = [&channel, records](int id) { return records != nullptr ? records[id].realTarget.f : channel.realTarget(id); };
 
     // Equaliser (mono: the left voice sum).
     const float eq = (float) equalise((double) frame[0], real(kEQLow), real(kEQMid), real(kEQHigh));
@@ -135,14 +139,15 @@ void InstrumentEffects::process(float* frame, SynthBase::Channel& channel)
     double tempo = (double) target(kDelayTempo);
     if (channel.hostTempo != 0.0 && target(kDelayHostSync) >= 0.5f)
         tempo = channel.hostTempo;
-    const float multiplier = TimeMultMap[lengthMultiplierIndex(target(kDelayLengthMult))];
-    // The lengths change with the tempo, multiplier or rate, which change
-    // per block at most.
-    if (tempo != delayTime.tempo || multiplier != delayTime.multiplier || sampleRate != delayTime.rate)
+    // The lengths change with the tempo, the multiplier's setting or the
+    // rate, which change per block at most.
+    const float multiplierSetting = target(kDelayLengthMult);
+    if (tempo != delayTime.tempo || multiplierSetting != delayTime.multiplierSetting || sampleRate != delayTime.rate)
     {
         delayTime.tempo = tempo;
-        delayTime.multiplier = multiplier;
+        delayTime.multiplierSetting = multiplierSetting;
         delayTime.rate = sampleRate;
+        const float multiplier = TimeMultMap[lengthMultiplierIndex(multiplierSetting)];
         const double frames = (60.0 / tempo) * multiplier * sampleRate;
         const size_t capacity = delayLines[0].getCapacity();
         delayTime.length = toLength(frames, capacity);

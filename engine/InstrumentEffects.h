@@ -62,7 +62,7 @@ private:
     struct DelayTime
     {
         double tempo = std::numeric_limits<double>::quiet_NaN();
-        float multiplier = std::numeric_limits<float>::quiet_NaN();
+        float multiplierSetting = std::numeric_limits<float>::quiet_NaN();  // "Delay length multiplier"
         double rate = std::numeric_limits<double>::quiet_NaN();
         int32_t length = 1;
         int32_t halfLength = 1;
