@@ -223,7 +223,11 @@ void InstrumentChannel::postProcessFrame(float* frame)
 void InstrumentChannel::renderBusyVoices(int numChannels, float* out)
 {
     auto retire = [](void* context, SynthBase::Voice* v) { static_cast<InstrumentChannel*>(context)->retireVoice(v); };
-    if (!lanes.render(busyListHead, numChannels, out, retire, this))
+    // Events change the busy voices; so may anything done between blocks.
+    const bool listMayHaveChanged = workingReadIndex != lanesReadIndex || currentFrame != lanesFrame + 1;
+    lanesReadIndex = workingReadIndex;
+    lanesFrame = currentFrame;
+    if (!lanes.render(busyListHead, listMayHaveChanged, numChannels, out, retire, this))
         SynthBase::Channel::renderBusyVoices(numChannels, out);
 }
 

@@ -76,4 +76,7 @@ private:
     // Destroyed before the voices (which the base class deletes), to which
     // it first writes its lanes back.
     VoiceLanes lanes { *this };
+    // The read index and frame of the last frame the lanes rendered.
+    int32_t lanesReadIndex = -1;
+    uint64_t lanesFrame = 0;
 };

@@ -89,15 +89,19 @@ VoiceRenderPath VoiceLanes::setPath(VoiceRenderPath p)
     return path;
 }
 
-bool VoiceLanes::ensurePacked(SynthBase::Voice* head)
+bool VoiceLanes::ensurePacked(SynthBase::Voice* head, bool listMayHaveChanged)
 {
     if (isPacked)
     {
-        // Still the same busy voices in the same order? Each link is checked
-        // on its own, so the loads do not wait for one another.
+        // Still the same busy voices in the same order? A voice joins the
+        // busy list at its head, and none leaves it without being asked
+        // (which writes the lanes back), so between events the ends tell.
+        // After an event every link is checked, each on its own, so that
+        // the loads do not wait for one another.
         bool same = packedCount > 0 ? head == packed[0] && packed[packedCount - 1]->next == nullptr : head == nullptr;
-        for (int i = 0; i + 1 < packedCount; ++i)
-            same &= packed[i]->next == packed[i + 1];
+        if (same && listMayHaveChanged)
+            for (int i = 0; i + 1 < packedCount; ++i)
+                same &= packed[i]->next == packed[i + 1];
         if (same)
             return true;
         unpack();
@@ -298,9 +302,10 @@ void VoiceLanes::prepareInputs()
     in.vectorExp2 = vectorExp2;
 }
 
-bool VoiceLanes::render(SynthBase::Voice* head, int numChannels, float* out, Retire retire, void* context)
+bool VoiceLanes::render(SynthBase::Voice* head, bool listMayHaveChanged, int numChannels, float* out, Retire retire,
+                        void* context)
 {
-    if (path == VoiceRenderPath::reference || !ensurePacked(head))
+    if (path == VoiceRenderPath::reference || !ensurePacked(head, listMayHaveChanged))
         return false;
     if (packedCount == 0)
         return true;

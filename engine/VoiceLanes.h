@@ -121,8 +121,11 @@ public:
     // Voices that finish are written back and passed, in list order, to
     // retire after their sample has been added. False when these voices
     // cannot be rendered in lanes (nothing was rendered then).
+    // listMayHaveChanged: events were applied (or frames skipped) since the
+    // last frame, so every link of the busy list is compared with the lanes.
     using Retire = void (*)(void* context, SynthBase::Voice* voice);
-    bool render(SynthBase::Voice* head, int numChannels, float* out, Retire retire, void* context);
+    bool render(SynthBase::Voice* head, bool listMayHaveChanged, int numChannels, float* out, Retire retire,
+                void* context);
 
     // Writes every lane back into its voice.
     void unpack();
@@ -131,7 +134,7 @@ private:
     // Fewer busy voices than this are rendered by the scalar voice.
     static constexpr int kFewestVoices = 3;
 
-    bool ensurePacked(SynthBase::Voice* head);
+    bool ensurePacked(SynthBase::Voice* head, bool listMayHaveChanged);
     bool pack(SynthBase::Voice* head);
     // Copies voice's state into lane i (toLanes) or what the frames change back.
     void exchange(InstrumentVoice& voice, int i, bool toLanes);

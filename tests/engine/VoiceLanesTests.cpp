@@ -309,3 +309,37 @@ TEST(VoiceLanes, Exp2GivesTheLibrarysExp2ForEveryFloatTheVoicesUse)
     }
     EXPECT_EQ(mismatches, 0) << "first at " << firstMismatch;
 }
+
+TEST(VoiceLanes, AVoiceStartedBetweenFramesWithoutAnEventJoinsTheLanes)
+{
+    // Within a block the lanes look only at the busy list's ends unless an
+    // event came: a voice taken straight from the channel joins at the head
+    // and must be rendered from the next frame, as the scalar voices do.
+    FlushToZero ftz;
+    std::vector<float> outputs[2];
+    int index = 0;
+    for (VoiceRenderPath path : { VoiceRenderPath::reference, VoiceLanes::widestSupportedPath() })
+    {
+        InstrumentChannel channel(kEngineRate, nullptr, nullptr);
+        channel.setVoiceRenderPath(path);
+        for (int n = 0; n < 5; ++n)
+            channel.midiIn(0x90, (unsigned char) (50 + n), 90, 0, true);
+        channel.prepareForSampleBuffer(0, 3000);
+        for (int i = 0; i < 3000; ++i)
+        {
+            if (i == 1500)
+            {
+                SynthBase::Voice* v = channel.getVoiceForNoteOn(70);
+                ASSERT_NE(v, nullptr);
+                v->setParameter(InstrumentVoice::kFrequency, 880.0f);
+                v->setParameter(InstrumentVoice::kVelocity, 1.0f);
+                v->noteOn();
+            }
+            float frame[2] = { 0.0f, 0.0f };
+            channel.getFrame((unsigned long) i, frame);
+            outputs[index].push_back(frame[0]);
+        }
+        ++index;
+    }
+    EXPECT_EQ(firstDifference(outputs[0], outputs[1]), -1);
+}
