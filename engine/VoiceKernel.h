@@ -38,30 +38,18 @@ constexpr int W = TAMRO_LANES;
 
 #define TAMRO_INLINE inline __attribute__((always_inline))
 
-TAMRO_INLINE Doubles load(const double* p)
+// The W lanes' entries from p on, as one vector.
+template <typename Vector, typename Element>
+TAMRO_INLINE Vector loadLanes(const Element* p)
 {
-    Doubles v;
+    Vector v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-TAMRO_INLINE Floats load(const float* p)
-{
-    Floats v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-TAMRO_INLINE FloatMask load(const int32_t* p)
-{
-    FloatMask v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-TAMRO_INLINE DoubleMask load(const int64_t* p)
-{
-    DoubleMask v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+TAMRO_INLINE Doubles load(const double* p) { return loadLanes<Doubles>(p); }
+TAMRO_INLINE Floats load(const float* p) { return loadLanes<Floats>(p); }
+TAMRO_INLINE FloatMask load(const int32_t* p) { return loadLanes<FloatMask>(p); }
+TAMRO_INLINE DoubleMask load(const int64_t* p) { return loadLanes<DoubleMask>(p); }
 TAMRO_INLINE void store(double* p, Doubles v) { std::memcpy(p, &v, sizeof v); }
 TAMRO_INLINE void store(float* p, Floats v) { std::memcpy(p, &v, sizeof v); }
 TAMRO_INLINE void store(int32_t* p, FloatMask v) { std::memcpy(p, &v, sizeof v); }
