@@ -1,8 +1,11 @@
 // bench_process: TamroAudioProcessor::processBlock in 512-sample blocks at a
-// 48000 and a 96000 Hz host rate with 0, 1, 8 and 32 voices held, reporting
-// the real-time factor: seconds of audio rendered per second of one core.
+// 48000 and a 96000 Hz host rate with 0, 1, 8, 16 and 32 voices held, on
+// each voice render path (0 the scalar reference, 1 SSE2, 2 AVX2, 3 AVX-512;
+// a path the CPU lacks is skipped), reporting the real-time factor: seconds
+// of audio rendered per second of one core.
 //
 //   build/benchmarks/bench_process --benchmark_min_time=2
+//   build/benchmarks/bench_process --benchmark_filter='rate:48000/.*/path:3'
 //
 // The processor's preset folders are temporary ones, never the user's.
 #include "engine/InstrumentChannel.h"
@@ -28,8 +31,15 @@ void processBlock(benchmark::State& state)
 {
     const double rate = (double) state.range(0);
     const int voices = (int) state.range(1);
+    const auto path = (VoiceRenderPath) state.range(2);
+    if (!VoiceLanes::isSupported(path))
+    {
+        state.SkipWithError("this CPU lacks the path's instructions");
+        return;
+    }
 
     TamroAudioProcessor processor { sandboxRoots() };
+    processor.getChannel().setVoiceRenderPath(path);
     processor.prepareToPlay(rate, kBlock);
     juce::AudioBuffer<float> buffer(2, kBlock);
 
@@ -65,8 +75,8 @@ void processBlock(benchmark::State& state)
 } // namespace
 
 BENCHMARK(processBlock)
-    ->ArgNames({ "rate", "voices" })
-    ->ArgsProduct({ { 48000, 96000 }, { 0, 1, 8, 32 } })
+    ->ArgNames({ "rate", "voices", "path" })
+    ->ArgsProduct({ { 48000, 96000 }, { 0, 1, 8, 16, 32 }, { 0, 1, 2, 3 } })
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -15,6 +15,15 @@ void Chorus::setSamplerate(float newRate)
     writePosition = 0;
 }
 
+namespace
+{
+// (i + 1) modulo size for an index already inside 0..size - 1.
+inline int32_t nextIndex(int32_t i, int32_t size)
+{
+    return i + 1 < size ? i + 1 : 0;
+}
+} // namespace
+
 float Chorus::process(float value, float depthSeconds, double frequency, float level)
 {
     rate = frequency;
@@ -24,20 +33,47 @@ float Chorus::process(float value, float depthSeconds, double frequency, float l
     if (depth > 0.0f)
         n = depth < (float) (size / 2 - 2) ? (int32_t) depth : size / 2 - 2;
     depthFrames = n;
-    readPosition = (writePosition - n + size) % size;
+    // The write position lies inside the buffer and n below half of it, so
+    // one subtraction does the modulo.
+    readPosition = writePosition - n + size;
+    if (readPosition >= size)
+        readPosition -= size;
 
-    readPosition = (readPosition + 1) % size;
-    writePosition = (writePosition + 1) % size;
+    readPosition = nextIndex(readPosition, size);
+    writePosition = nextIndex(writePosition, size);
     buffer[(size_t) writePosition] = value;
 
     const float p = (float) n * std::sin((float) phase) + (float) size + (float) readPosition;
-    float next = std::fmod((float) (phase + 2.0 * (rate / sampleRate) * kPi), 6.2831855f);
+
+    // The phase step changes with the frequency or the rate only.
+    if (rate != stepRate || sampleRate != stepSampleRate)
+    {
+        stepRate = rate;
+        stepSampleRate = sampleRate;
+        phaseStep = 2.0 * (rate / sampleRate) * kPi;
+    }
+    // The phase modulo one turn. fmod is exact, and below two turns it is
+    // the phase less one turn, also exact, so the compare gives the same.
+    const float turn = 6.2831855f;
+    float next = (float) (phase + phaseStep);
+    if (next >= turn && next < 2.0f * turn)
+        next -= turn;
+    else if (!(next >= 0.0f && next < turn))
+        next = std::fmod(next, turn);
     if (!std::isfinite(next))
         next = 0.0f;
     phase = next;
 
-    const float frac = (float) (p - std::floor((double) p));
-    const int32_t i = ((int32_t) p) % size;
-    const int32_t j = (i + 1) % size;
+    // p lies between the buffer's size less the depth and twice the size:
+    // there truncation is floor, and exact.
+    const bool usual = p >= 0.0f && p < 2147483520.0f;
+    const double whole = usual ? (double) (int32_t) p : std::floor((double) p);
+    const float frac = (float) (p - whole);
+    int32_t i = (int32_t) p;
+    if (i >= size)
+        i -= size;
+    if (i < 0 || i >= size)
+        i = ((int32_t) p) % size;
+    const int32_t j = nextIndex(i, size);
     return value + (buffer[(size_t) i] * (1.0f - frac) + buffer[(size_t) j] * frac) * level;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // One channel of the stereo chorus: a circular buffer read at a point that a
@@ -34,4 +35,9 @@ private:
     float sampleRate;
     double rate = 1.2;
     double phase;
+    // The phase step per frame and the frequency and rate it was worked out
+    // from (NaN at first).
+    double stepRate = std::numeric_limits<double>::quiet_NaN();
+    float stepSampleRate = std::numeric_limits<float>::quiet_NaN();
+    double phaseStep = 0.0;
 };

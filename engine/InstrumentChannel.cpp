@@ -220,6 +220,17 @@ void InstrumentChannel::postProcessFrame(float* frame)
     clearChangedList();
 }
 
+void InstrumentChannel::renderBusyVoices(int numChannels, float* out)
+{
+    auto retire = [](void* context, SynthBase::Voice* v) { static_cast<InstrumentChannel*>(context)->retireVoice(v); };
+    // Events change the busy voices; so may anything done between blocks.
+    const bool listMayHaveChanged = workingReadIndex != lanesReadIndex || currentFrame != lanesFrame + 1;
+    lanesReadIndex = workingReadIndex;
+    lanesFrame = currentFrame;
+    if (!lanes.render(busyListHead, listMayHaveChanged, numChannels, out, retire, this))
+        SynthBase::Channel::renderBusyVoices(numChannels, out);
+}
+
 void InstrumentChannel::setSamplerate(double rate)
 {
     // A rate of zero, below or not a number would poison every voice and

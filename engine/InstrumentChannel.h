@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/InstrumentEffects.h"
 #include "engine/SynthBaseChannel.h"
+#include "engine/VoiceLanes.h"
 
 #include <cstddef>
 
@@ -44,6 +45,16 @@ public:
     }
     InstrumentEffects& getEffects() { return effects; }
 
+    // How the busy voices are rendered: in vector lanes as wide as the CPU
+    // allows (the default), narrower ones, or the scalar voice one by one.
+    // All give the same samples; a path the CPU lacks gives the widest it
+    // has. Returns the path now in use.
+    VoiceRenderPath setVoiceRenderPath(VoiceRenderPath path) { return lanes.setPath(path); }
+    VoiceRenderPath getVoiceRenderPath() const { return lanes.getPath(); }
+
+protected:
+    void renderBusyVoices(int numChannels, float* out) override;
+
 private:
     // Queues a note on (type 0) or note off (type 1); notes outside 0..127 are dropped.
     void queueNote(int type, int note, float velocity, int time, bool alreadyLocked);
@@ -62,4 +73,10 @@ private:
     double modulation = 0.0;
 
     InstrumentEffects effects;
+    // Destroyed before the voices (which the base class deletes), to which
+    // it first writes its lanes back.
+    VoiceLanes lanes { *this };
+    // The read index and frame of the last frame the lanes rendered.
+    int32_t lanesReadIndex = -1;
+    uint64_t lanesFrame = 0;
 };

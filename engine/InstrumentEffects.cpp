@@ -123,8 +123,14 @@ double InstrumentEffects::equalise(double x, float low, float mid, float high)
 
 void InstrumentEffects::process(float* frame, SynthBase::Channel& channel)
 {
-    auto real = [&channel](int id) { return channel.getParameterReal(id).f; };
-    auto target = [&channel](int id) { return channel.getParameterRealDest(id).f; };
+    // What getParameterReal and getParameterRealDest return, without a
+    // virtual call for each read: from the parameter records, checked once
+    // for the frame (a channel without the product's parameters reads
+    // through its checked getters).
+    const JSParameterBlock* block = channel.getParameterBlock();
+    const JSParameter* records = block != nullptr && block->count >= (uint32_t) kNumParameters ? block->parameters : nullptr;
+    auto real = [&channel, records](int id) { return records != nullptr ? records[id].realValue.f : channel.realValue(id); };
+    auto target = [&channel, records](int id) { return records != nullptr ? records[id].realTarget.f : channel.realTarget(id); };
 
     // Equaliser (mono: the left voice sum).
     const float eq = (float) equalise((double) frame[0], real(kEQLow), real(kEQMid), real(kEQHigh));
@@ -133,15 +139,26 @@ void InstrumentEffects::process(float* frame, SynthBase::Channel& channel)
     double tempo = (double) target(kDelayTempo);
     if (channel.hostTempo != 0.0 && target(kDelayHostSync) >= 0.5f)
         tempo = channel.hostTempo;
-    const float multiplier = TimeMultMap[lengthMultiplierIndex(target(kDelayLengthMult))];
-    const double frames = (60.0 / tempo) * multiplier * sampleRate;
-    const size_t capacity = delayLines[0].getCapacity();
-    const int32_t length = toLength(frames, capacity);
-    const int32_t halfLength = toLength((double) (float) length * 0.5, capacity);
-    delayLines[0].setLength(halfLength);
-    delayLines[1].setLength(length);
-    delayLines[2].setLength(length);
-    delayLines[3].setLength(length);
+    // The lengths change with the tempo, the multiplier's setting or the
+    // rate, which change per block at most.
+    const float multiplierSetting = target(kDelayLengthMult);
+    if (tempo != delayTime.tempo || multiplierSetting != delayTime.multiplierSetting || sampleRate != delayTime.rate)
+    {
+        delayTime.tempo = tempo;
+        delayTime.multiplierSetting = multiplierSetting;
+        delayTime.rate = sampleRate;
+        const float multiplier = TimeMultMap[lengthMultiplierIndex(multiplierSetting)];
+        const double frames = (60.0 / tempo) * multiplier * sampleRate;
+        const size_t capacity = delayLines[0].getCapacity();
+        delayTime.length = toLength(frames, capacity);
+        delayTime.halfLength = toLength((double) (float) delayTime.length * 0.5, capacity);
+        // Only setLength changes a line's length, so between changes of
+        // these inputs the lines keep what they were given.
+        delayLines[0].setLength(delayTime.halfLength);
+        delayLines[1].setLength(delayTime.length);
+        delayLines[2].setLength(delayTime.length);
+        delayLines[3].setLength(delayTime.length);
+    }
 
     const float fb = real(kDelayFeedback);
     delayLines[2].feedback = fb;

@@ -3,6 +3,8 @@
 #include "engine/ParameterTables.h"
 #include "engine/SynthBaseChannel.h"
 #include "engine/TempoSync.h"
+#include "engine/VoiceFrameMath.h"
+#include "engine/VoiceLanes.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,7 +12,10 @@
 
 namespace
 {
-constexpr double kTwoPi = 2.0 * InstrumentVoice::kPi;
+using VoiceFrameMath::clampCutoff;
+using VoiceFrameMath::kTwoPi;
+using VoiceFrameMath::wrapRadians;
+using VoiceFrameMath::wrapUnit;
 
 // Parameter ids the voice reads.
 enum
@@ -24,42 +29,6 @@ enum
     kLPWheel = 30, kHPWheel = 31, kGainWheel = 32, kPitchWheel = 33,
     kLFOAttack = 49, kLFOHostSync = 51, kLFOLengthMult = 53,
 };
-
-// Wraps a phase in cycles into 0..1; a non-finite phase restarts at 0.
-inline double wrapUnit(double phase)
-{
-    if (phase >= 1.0 || phase < 0.0)
-    {
-        if (!std::isfinite(phase))
-            return 0.0;
-        phase -= std::floor(phase);
-        if (phase >= 1.0)
-            phase = 0.0;
-    }
-    return phase;
-}
-
-// Wraps a phase in radians into 0..2 pi; a non-finite phase restarts at 0.
-inline double wrapRadians(double phase)
-{
-    if (phase >= kTwoPi || phase < 0.0)
-    {
-        if (!std::isfinite(phase))
-            return 0.0;
-        phase -= kTwoPi * std::floor(phase / kTwoPi);
-        if (phase >= kTwoPi || phase < 0.0)
-            phase = 0.0;
-    }
-    return phase;
-}
-
-// Clamps v into lo..hi; NaN gives lo.
-inline double clampCutoff(double v, double lo, double hi)
-{
-    if (!(v > lo))
-        return lo;
-    return v < hi ? v : hi;
-}
 
 // Length in frames of an envelope segment of the given seconds value: the
 // square root of the value, in seconds, at the envelope rate, truncated. At
@@ -88,8 +57,14 @@ InstrumentVoice::InstrumentVoice(SynthBase::Channel* owner, double rate)
 
 InstrumentVoice::~InstrumentVoice() = default;
 
+void InstrumentVoice::unpackLanes() const
+{
+    lanes->unpack();
+}
+
 void InstrumentVoice::setParameter(int id, float value)
 {
+    syncLanes();
     if (id == kFrequency)
     {
         frequency = value;
@@ -104,6 +79,7 @@ void InstrumentVoice::setParameter(int id, float value)
 
 void InstrumentVoice::setParameter(int id, float value, double seconds)
 {
+    syncLanes();
     if (id != kFrequency)
     {
         setParameter(id, value);
@@ -123,6 +99,7 @@ void InstrumentVoice::setParameter(int id, float value, double seconds)
 
 float InstrumentVoice::getParameter(int id)
 {
+    syncLanes();
     if (id == kFrequency)
         return targetFrequency;
     if (id == kVelocity)
@@ -132,6 +109,7 @@ float InstrumentVoice::getParameter(int id)
 
 void InstrumentVoice::setSamplerate(double rate)
 {
+    syncLanes();
     if (!(rate > 0.0) || !std::isfinite(rate))
         return;
     sampleRate = rate;
@@ -150,11 +128,13 @@ bool InstrumentVoice::isSustained()
 
 bool InstrumentVoice::isNoteOn()
 {
+    syncLanes();
     return held;
 }
 
 void InstrumentVoice::noteOn()
 {
+    syncLanes();
     held = true;
 
     if (readTarget(kRotKeySync) > 0.5f)
@@ -225,6 +205,7 @@ void InstrumentVoice::startRelease()
 
 void InstrumentVoice::noteOff()
 {
+    syncLanes();
     held = false;
     if (envelopeStage == kIdle || envelopeStage == kRelease)
         return;
@@ -233,57 +214,9 @@ void InstrumentVoice::noteOff()
 
 float InstrumentVoice::stepEnvelope()
 {
-    // The counter saturates instead of overflowing during a long sustain.
-    int32_t c = envelopeCounter < INT32_MAX ? envelopeCounter + 1 : envelopeCounter;
-    switch (envelopeStage)
-    {
-    case kAttack:
-        if (c != attackFrames)
-        {
-            envelopeCounter = c;
-            level = (float) ((double) level + attackStep);
-            break;
-        }
-        envelopeStage = kDecay;
-        c = 1;
-        [[fallthrough]];
-    case kDecay:
-        if (c < decayFrames)
-        {
-            envelopeCounter = c;
-            level = (float) ((double) level + decayStep);
-            break;
-        }
-        envelopeStage = kSustain;
-        c = 1;
-        [[fallthrough]];
-    case kSustain:
-        envelopeCounter = c;
-        if (sustainLevel <= 0.0f)
-        {
-            envelopeCounter = 0;
-            envelopeStage = kIdle;
-            level = 0.0f;
-        }
-        break;
-    case kRelease:
-        envelopeCounter = c;
-        if (c >= releaseFrames)
-        {
-            level = 0.0f;
-            envelopeCounter = 0;
-            envelopeStage = kIdle;
-        }
-        else
-        {
-            level = (float) ((double) level + releaseStep);
-        }
-        break;
-    default:
-        envelopeCounter = c;
-        break;
-    }
-    return level;
+    const VoiceFrameMath::EnvelopeSegments segments { attackFrames, attackStep, decayFrames, decayStep,
+                                                      sustainLevel, releaseFrames, releaseStep };
+    return VoiceFrameMath::stepEnvelope(envelopeCounter, envelopeStage, level, segments);
 }
 
 void InstrumentVoice::beginFrame(FrameWork& work)
@@ -429,18 +362,24 @@ bool InstrumentVoice::finishFrame(const FrameWork& work, int numChannels, float*
 
     if (frameLevel == 0.0f || envelopeStage == kIdle)
     {
-        if (envelopeStage >= kAttack && envelopeStage <= kSustain)
-            startRelease();
-        held = false;
-        lastSample = y;
-        tailGain = 1.0f;
+        finish(y);
         return true;
     }
     return false;
 }
 
+void InstrumentVoice::finish(float y)
+{
+    if (envelopeStage >= kAttack && envelopeStage <= kSustain)
+        startRelease();
+    held = false;
+    lastSample = y;
+    tailGain = 1.0f;
+}
+
 bool InstrumentVoice::iterate(int numChannels, float* frame)
 {
+    syncLanes();
     FrameWork work;
     beginFrame(work);
     work.lfoSine = Sine::of(work.lfoArgument);
@@ -454,12 +393,14 @@ bool InstrumentVoice::iterate(int numChannels, float* frame)
 
 int InstrumentVoice::iterateTwo(SynthBase::Voice& other, int numChannels, float* frame, float* otherFrame)
 {
+    syncLanes();
     if (other.renderKind != renderKind)
         return SynthBase::Voice::iterateTwo(other, numChannels, frame, otherFrame);
     // Each stage for both voices before the next stage, so that the two
     // voices' long chains of dependent operations overlap. The voices share
     // no state, so each gives what it gives on its own.
     InstrumentVoice& second = static_cast<InstrumentVoice&>(other);
+    second.syncLanes();
     FrameWork work, otherWork;
     beginFrame(work);
     second.beginFrame(otherWork);
@@ -480,6 +421,7 @@ int InstrumentVoice::iterateTwo(SynthBase::Voice& other, int numChannels, float*
 
 void InstrumentVoice::renderTailFrame(int numChannels, float* frame)
 {
+    syncLanes();
     const float sample = lastSample * tailGain;
     for (int ch = 0; ch < numChannels; ++ch)
         frame[ch] = sample;

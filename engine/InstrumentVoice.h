@@ -4,6 +4,7 @@
 #include "engine/Sine.h"
 #include "engine/SynthBaseChannel.h"
 #include "engine/SynthBaseVoice.h"
+#include "engine/VoiceFrameMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,8 @@
 
 // One synthesizer voice: morphing oscillator with rotation modulators, LFO,
 // ADSR envelope, filter envelope, key-tracked high-pass and low-pass stages.
+class VoiceLanes;
+
 class InstrumentVoice : public SynthBase::Voice
 {
 public:
@@ -78,59 +81,38 @@ public:
     }
 
     // Read-only views for diagnostics and tests.
-    int getEnvelopeStage() const { return envelopeStage; }
-    float getLevel() const { return level; }
-    int32_t getAttackFrames() const { return attackFrames; }
-    int32_t getDecayFrames() const { return decayFrames; }
-    int32_t getReleaseFrames() const { return releaseFrames; }
-    float getFrequency() const { return frequency; }
-    float getLFOFade() const { return lfoFade; }
-    double getLFOPhase() const { return lfo.phase; }
-    double getOscillatorPhase() const { return oscillator.phase; }
-    float getOscillatorPulseWidth() const { return oscillator.pulseWidth; }
-    float getLFOPulseWidth() const { return lfo.pulseWidth; }
-    double getFilterEnvelope() const { return filterEnvelope; }
-    double getHighPassCutoff() const { return highPass.cutoff; }
-    double getLowPassCutoff() const { return lowPass.cutoff; }
-    float getTailGain() const { return tailGain; }
+    int getEnvelopeStage() const { syncLanes(); return envelopeStage; }
+    float getLevel() const { syncLanes(); return level; }
+    int32_t getAttackFrames() const { syncLanes(); return attackFrames; }
+    int32_t getDecayFrames() const { syncLanes(); return decayFrames; }
+    int32_t getReleaseFrames() const { syncLanes(); return releaseFrames; }
+    float getFrequency() const { syncLanes(); return frequency; }
+    float getLFOFade() const { syncLanes(); return lfoFade; }
+    double getLFOPhase() const { syncLanes(); return lfo.phase; }
+    double getOscillatorPhase() const { syncLanes(); return oscillator.phase; }
+    float getOscillatorPulseWidth() const { syncLanes(); return oscillator.pulseWidth; }
+    float getLFOPulseWidth() const { syncLanes(); return lfo.pulseWidth; }
+    double getFilterEnvelope() const { syncLanes(); return filterEnvelope; }
+    double getHighPassCutoff() const { syncLanes(); return highPass.cutoff; }
+    double getLowPassCutoff() const { syncLanes(); return lowPass.cutoff; }
+    float getTailGain() const { syncLanes(); return tailGain; }
+
+    // While the voice is rendered in vector lanes its state lives there; any
+    // access to the voice first writes the lanes back (VoiceLanes).
+    void syncLanes() const
+    {
+        if (lanes != nullptr)
+            unpackLanes();
+    }
 
 private:
-    // numerator / denominator, divided again only when either has changed
-    // since the last call (NaN at first, so the first call divides).
-    struct CachedQuotient
-    {
-        double numerator = std::numeric_limits<double>::quiet_NaN();
-        double denominator = std::numeric_limits<double>::quiet_NaN();
-        double quotient = 0.0;
-
-        double of(double n, double d)
-        {
-            if (n != numerator || d != denominator)
-            {
-                numerator = n;
-                denominator = d;
-                quotient = n / d;
-            }
-            return quotient;
-        }
-    };
-
-    // exp2f(x), computed again only when x has changed since the last call.
-    struct CachedPowerOfTwo
-    {
-        float exponent = std::numeric_limits<float>::quiet_NaN();
-        float power = 1.0f;
-
-        float of(float x)
-        {
-            if (x != exponent)
-            {
-                exponent = x;
-                power = std::exp2(x);
-            }
-            return power;
-        }
-    };
+    friend class VoiceLanes;
+    void unpackLanes() const;
+    // What a frame that ends the voice does besides rendering: the release
+    // when it ends in attack, decay or sustain, the note let go and the
+    // tail started from the frame's sample y.
+    void finish(float y);
+    mutable VoiceLanes* lanes = nullptr;
 
     // What one frame's first stage hands to its last.
     struct FrameWork
@@ -206,6 +188,6 @@ private:
     float tailGain = 0.0f;
 
     // Per-frame quantities whose inputs rarely change.
-    CachedQuotient lfoIncrement, rotationIncrementX, rotationIncrementY;
-    CachedPowerOfTwo bendFactor;
+    VoiceFrameMath::CachedQuotient lfoIncrement, rotationIncrementX, rotationIncrementY;
+    VoiceFrameMath::CachedPowerOfTwo bendFactor;
 };

@@ -67,6 +67,11 @@ void JSP_Set_Normalised_Value(JSParameterBlock* block, unsigned int id, int smoo
             increment = value - p.current;
         p.increment = increment;
         p.ramping = 1;
+        if (increment != 0.0f && p.movingListed == 0 && block->movingList != nullptr)
+        {
+            p.movingListed = 1;
+            block->movingList[block->movingCount++] = (int32_t) id;
+        }
 
         p.realTarget = jspRealFromNormalised(p, value);
         if (p.type == 1)
@@ -84,13 +89,21 @@ void JSP_Set_Normalised_Value(JSParameterBlock* block, unsigned int id, int smoo
 
 void jspStepRamps(JSParameterBlock* block)
 {
-    for (uint32_t i = 0; i < block->rampCount; ++i)
+    if (block->movingList == nullptr)
+        return;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < block->movingCount; ++i)
     {
-        JSParameter& p = block->parameters[block->rampList[i]];
-        // A ramp that does not move (the host sent the value it already
-        // had) leaves the current value and so its real value as they are.
+        const int32_t id = block->movingList[i];
+        JSParameter& p = block->parameters[id];
+        // A ramp that does not move leaves the current value and so its
+        // real value as they are; it leaves the list until a ramped set
+        // gives it a step again.
         if (p.ramping != 1 || p.increment == 0.0f)
+        {
+            p.movingListed = 0;
             continue;
+        }
 
         p.current = p.current + p.increment;
         if ((p.increment > 0.0f && p.current > p.target) || (p.increment < 0.0f && p.current < p.target))
@@ -102,5 +115,11 @@ void jspStepRamps(JSParameterBlock* block)
 
         if (p.type != 1)
             p.realValue = jspRealFromNormalised(p, p.current);
+
+        if (p.ramping == 1)
+            block->movingList[kept++] = id;
+        else
+            p.movingListed = 0;
     }
+    block->movingCount = kept;
 }

@@ -35,6 +35,7 @@ struct JSParameter
     int32_t type;
     const char* name;
     int32_t changedListed;
+    int32_t movingListed;  // 1 while the id is on the moving list
 };
 
 // The engine's copy of every parameter, owned by the channel. Allocated once;
@@ -49,6 +50,10 @@ struct JSParameterBlock
     float sampleRate;
     uint32_t count;
     float* scratch;
+    // Ids whose ramp may move their value (ramping with a non-zero step):
+    // the only ones the per-frame ramp step has to visit. Capacity count.
+    int32_t* movingList;
+    uint32_t movingCount;
 };
 
 // Sets parameter id to a normalised value: ramped when smooth is non-zero and
@@ -62,5 +67,8 @@ JSParameterData jspRealFromNormalised(const JSParameter& parameter, float n);
 // The normalised form of a real value, the inverse of the mapping, unclamped.
 float jspNormalisedFromReal(const JSParameter& parameter, JSParameterData value);
 
-// One frame of every ramp in progress, in ramp-list order.
+// One frame of every ramp in progress. Only the moving list is walked: a
+// parameter whose ramp has a zero step (the host sent the value it already
+// had) or that is not ramping changes nothing, and the parameters do not
+// depend on each other, so the order of the steps does not matter.
 void jspStepRamps(JSParameterBlock* block);

@@ -55,6 +55,7 @@ Channel::~Channel()
         delete[] parameterBlock->changedList;
         delete[] parameterBlock->rampList;
         delete[] parameterBlock->scratch;
+        delete[] parameterBlock->movingList;
         delete parameterBlock;
         parameterBlock = nullptr;
     }
@@ -298,6 +299,8 @@ void Channel::createParameterBlock()
     block->changedList = new int32_t[(size_t) count]();
     block->rampList = new int32_t[(size_t) count]();
     block->scratch = new float[(size_t) count]();
+    block->movingList = new int32_t[(size_t) count]();
+    block->movingCount = 0;
     block->changedCount = 0;
     block->rampCount = 0;
     block->sampleRate = (float) baseSampleRate;
@@ -319,6 +322,7 @@ void Channel::createParameterBlock()
         p.ramping = 0;
         p.rampListed = 0;
         p.changedListed = 0;
+        p.movingListed = 0;
         p.realTarget = jspRealFromNormalised(p, init.defaultValue);
         p.realValue = p.realTarget;
         handleParameterChange(id, p.realValue);
@@ -575,9 +579,17 @@ void Channel::getFrame(unsigned long frame, float* out)
             out[c] += scratch[c];
     }
 
-    // Busy voices, newest first, two at a time (a voice's frame depends on
-    // no other voice's, so the pair gives what the two would one by one);
-    // their outputs are added in list order.
+    renderBusyVoices(numChannels, out);
+
+    postProcessFrame(out);
+}
+
+void Channel::renderBusyVoices(int numChannels, float* out)
+{
+    // Two at a time: a voice's frame depends on no other voice's, so the
+    // pair gives what the two would one by one; their outputs are added in
+    // list order.
+    float scratch[kMaxOutputChannels];
     float otherScratch[kMaxOutputChannels];
     Voice* v = busyListHead;
     while (v != nullptr)
@@ -606,8 +618,6 @@ void Channel::getFrame(unsigned long frame, float* out)
             retireVoice(following);
         v = afterPair;
     }
-
-    postProcessFrame(out);
 }
 
 void Channel::retireVoice(Voice* v)

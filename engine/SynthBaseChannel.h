@@ -124,6 +124,11 @@ protected:
     // Takes a busy voice that has finished off the busy list: onto the free
     // list, into the tail voices when it has a tail, out of the note map.
     void retireVoice(Voice* v);
+    // Renders one frame of every busy voice, newest first, adding each
+    // voice's samples into out in list order and retiring the voices that
+    // finish. This renders them two at a time through iterateTwo; a channel
+    // may render them another way that gives the same samples.
+    virtual void renderBusyVoices(int numChannels, float* out);
     // Empties the changed list without notifications (end of every frame).
     void clearChangedList();
     // Moves the count incoming messages into the working queue sorted by time,
