@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <map>
 
+#ifndef TAMRO_SANITIZED
+#define TAMRO_SANITIZED 0
+#endif
+
 namespace
 {
 // One automation call as the host reports it.
@@ -123,6 +127,11 @@ TEST_F(EditorHostTest, EditorOpensAndClosesTwentyTimesWithoutGrowingMemory)
     ASSERT_EQ(r.exitCode, 0) << r.output;
     for (int round = 1; round <= 20; ++round)
         ASSERT_GT(numberAfter(r.output, "editor: round " + juce::String(round) + " of 20, rss "), 0) << r.output;
+
+    // AddressSanitizer keeps freed memory in quarantine, so the resident size
+    // grows there without a leak; that build finds leaks itself at exit.
+    if (TAMRO_SANITIZED)
+        return;
 
     // A leaked editor costs at least its 1024 x 335 backing image (1.3 MB),
     // so 15 leaked rounds would add 20 MB; allocator noise stays far below.
