@@ -23,9 +23,16 @@
 #include <immintrin.h>
 
 #define TAMRO_PRAGMA(x) _Pragma(#x)
+#if defined(__clang__)
+// Clang has no target pragma; its attribute pragma gives every function
+// below the same target attribute.
+#define TAMRO_PRAGMA_TARGET(t) TAMRO_PRAGMA(clang attribute push(__attribute__((target(t))), apply_to = function))
+TAMRO_PRAGMA_TARGET(TAMRO_TARGET)
+#else
 #define TAMRO_PRAGMA_TARGET(t) TAMRO_PRAGMA(GCC target(t))
 #pragma GCC push_options
 TAMRO_PRAGMA_TARGET(TAMRO_TARGET)
+#endif
 
 namespace
 {
@@ -546,6 +553,10 @@ void TAMRO_KERNEL(exp2Lanes)(const float* x, float* result, int count)
     exp2All(x, result, count);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #undef TAMRO_PRAGMA_TARGET
 #undef TAMRO_PRAGMA
