@@ -7,19 +7,6 @@
 
 namespace
 {
-enum
-{
-    kParamLegatoMode = 47,
-    kParamLegatoTime = 48,
-    kParamPitchBendRange = 50
-};
-
-enum
-{
-    kVoiceFrequency = 0,
-    kVoiceVelocity = 1
-};
-
 bool isValidNote(int note)
 {
     return note >= 0 && note < 128;
@@ -48,7 +35,7 @@ InstrumentChannel::~InstrumentChannel() = default;
 
 int InstrumentChannel::getLegatoState()
 {
-    return getParameterReal(kParamLegatoMode).f > 0.5f ? 1 : 0;
+    return getParameterReal(ParameterId::LegatoMode).f > 0.5f ? 1 : 0;
 }
 
 double InstrumentChannel::getPitchBend()
@@ -162,14 +149,14 @@ int InstrumentChannel::actionNoteOn(ActionMessage* message)
     if (getLegatoState() == 1 && voice->isNoteOn())
     {
         // Glide the held voice to the new pitch; its envelope runs on.
-        const double glideSeconds = (double) getParameterReal(kParamLegatoTime).f;
-        voice->setParameter(kVoiceFrequency, frequency, glideSeconds);
-        voice->setParameter(kVoiceVelocity, velocity);
+        const double glideSeconds = (double) getParameterReal(ParameterId::LegatoTime).f;
+        voice->setParameter(InstrumentVoice::kFrequency, frequency, glideSeconds);
+        voice->setParameter(InstrumentVoice::kVelocity, velocity);
     }
     else if (!voice->isNoteOn())
     {
-        voice->setParameter(kVoiceFrequency, frequency);
-        voice->setParameter(kVoiceVelocity, velocity);
+        voice->setParameter(InstrumentVoice::kFrequency, frequency);
+        voice->setParameter(InstrumentVoice::kVelocity, velocity);
         voice->noteOn();
     }
     return 0;
@@ -211,7 +198,7 @@ int InstrumentChannel::getNumTailSamples()
 void InstrumentChannel::prepareForSampleBuffer(unsigned long blockStart, int numFrames)
 {
     SynthBase::Channel::prepareForSampleBuffer(blockStart, numFrames);
-    pitchBendRange = roundf(getParameterRealDest(kParamPitchBendRange).f);
+    pitchBendRange = roundf(getParameterRealDest(ParameterId::PitchBendRange).f);
 }
 
 void InstrumentChannel::postProcessFrame(float* frame)
