@@ -1,6 +1,7 @@
 #include "engine/InstrumentChannel.h"
 
 #include "engine/InstrumentVoice.h"
+#include "engine/ParameterMappings.h"
 #include "engine/ParameterTables.h"
 
 #include <cmath>
@@ -198,7 +199,7 @@ int InstrumentChannel::getNumTailSamples()
 void InstrumentChannel::prepareForSampleBuffer(unsigned long blockStart, int numFrames)
 {
     SynthBase::Channel::prepareForSampleBuffer(blockStart, numFrames);
-    pitchBendRange = roundf(getParameterRealDest(ParameterId::PitchBendRange).f);
+    pitchBendRange = ParameterMapping::pitchBendRangeSemitones(getParameterRealDest(ParameterId::PitchBendRange).f);
 }
 
 void InstrumentChannel::postProcessFrame(float* frame)

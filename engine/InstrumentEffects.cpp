@@ -1,5 +1,6 @@
 #include "engine/InstrumentEffects.h"
 
+#include "engine/ParameterMappings.h"
 #include "engine/ParameterTables.h"
 #include "engine/SynthBaseChannel.h"
 #include "engine/TempoSync.h"
@@ -160,10 +161,10 @@ void InstrumentEffects::process(float* frame, SynthBase::Channel& channel)
 
     // Delay path filters: high-pass (low-pass output minus input), then low-pass.
     const float hp = real(ParameterId::DelayHP);
-    delayHighPass.cutoff = std::min(20000.0, (double) std::max(20.0f, hp * hp * 20000.0f));
+    delayHighPass.cutoff = ParameterMapping::delayHighPassCutoff(hp);
     const float h = delayHighPass.process(eq) - eq;
     const float lp = real(ParameterId::DelayLP);
-    delayLowPass.cutoff = std::max(60.0f, std::min(15000.0f, lp * lp * 20000.0f));
+    delayLowPass.cutoff = ParameterMapping::delayLowPassCutoff(lp);
     const float b = delayLowPass.process(h);
     const float in = fb * b;
 

@@ -1,5 +1,6 @@
 #include "engine/InstrumentVoice.h"
 
+#include "engine/ParameterMappings.h"
 #include "engine/ParameterTables.h"
 #include "engine/SynthBaseChannel.h"
 #include "engine/TempoSync.h"
@@ -17,12 +18,12 @@ using VoiceFrameMath::kTwoPi;
 using VoiceFrameMath::wrapRadians;
 using VoiceFrameMath::wrapUnit;
 
-// Length in frames of an envelope segment of the given seconds value: the
-// square root of the value, in seconds, at the envelope rate, truncated. At
-// least one frame, so that every segment can end.
-inline int32_t segmentFrames(float seconds, float rate)
+// Length in frames of an envelope segment of the given stored value: its
+// seconds at the envelope rate, truncated. At least one frame, so that every
+// segment can end.
+inline int32_t segmentFrames(float value, float rate)
 {
-    const float frames = std::sqrt(seconds) * rate;
+    const float frames = ParameterMapping::envelopeSegmentSeconds(value) * rate;
     if (!(frames >= 1.0f))
         return 1;
     if (frames >= (float) INT32_MAX)
@@ -131,10 +132,10 @@ void InstrumentVoice::noteOn()
     const float d = readTarget(ParameterId::OscDecay);
     const float s = readTarget(ParameterId::OscSustain);
     const float r = readTarget(ParameterId::OscRelease);
-    attack = std::max(6.0f * a * a * a, 0.0001f);
-    decay = std::max(6.0f * d * d * d, 0.0001f);
+    attack = ParameterMapping::attackDecayValue(a);
+    decay = ParameterMapping::attackDecayValue(d);
     sustain = s * s * s;
-    release = std::max(6.0f * r * r, 0.0001f);
+    release = ParameterMapping::releaseValue(r);
 
     envelopeRate = (float) sampleRate;
     attackFrames = segmentFrames(attack, envelopeRate);
@@ -142,7 +143,7 @@ void InstrumentVoice::noteOn()
     releaseFrames = segmentFrames(release, envelopeRate);
 
     attackStep = 1.0 / attackFrames;
-    sustainLevel = std::sqrt(std::max(sustain, 0.0f));
+    sustainLevel = ParameterMapping::sustainLevel(s);
     decayStep = -(1.0 - (double) sustainLevel) / decayFrames;
 
     level = 0.0f;
