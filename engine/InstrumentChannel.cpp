@@ -1,25 +1,13 @@
 #include "engine/InstrumentChannel.h"
 
 #include "engine/InstrumentVoice.h"
+#include "engine/ParameterMappings.h"
 #include "engine/ParameterTables.h"
 
 #include <cmath>
 
 namespace
 {
-enum
-{
-    kParamLegatoMode = 47,
-    kParamLegatoTime = 48,
-    kParamPitchBendRange = 50
-};
-
-enum
-{
-    kVoiceFrequency = 0,
-    kVoiceVelocity = 1
-};
-
 bool isValidNote(int note)
 {
     return note >= 0 && note < 128;
@@ -48,7 +36,7 @@ InstrumentChannel::~InstrumentChannel() = default;
 
 int InstrumentChannel::getLegatoState()
 {
-    return getParameterReal(kParamLegatoMode).f > 0.5f ? 1 : 0;
+    return getParameterReal(ParameterId::LegatoMode).f > 0.5f ? 1 : 0;
 }
 
 double InstrumentChannel::getPitchBend()
@@ -162,14 +150,14 @@ int InstrumentChannel::actionNoteOn(ActionMessage* message)
     if (getLegatoState() == 1 && voice->isNoteOn())
     {
         // Glide the held voice to the new pitch; its envelope runs on.
-        const double glideSeconds = (double) getParameterReal(kParamLegatoTime).f;
-        voice->setParameter(kVoiceFrequency, frequency, glideSeconds);
-        voice->setParameter(kVoiceVelocity, velocity);
+        const double glideSeconds = (double) getParameterReal(ParameterId::LegatoTime).f;
+        voice->setParameter(InstrumentVoice::kFrequency, frequency, glideSeconds);
+        voice->setParameter(InstrumentVoice::kVelocity, velocity);
     }
     else if (!voice->isNoteOn())
     {
-        voice->setParameter(kVoiceFrequency, frequency);
-        voice->setParameter(kVoiceVelocity, velocity);
+        voice->setParameter(InstrumentVoice::kFrequency, frequency);
+        voice->setParameter(InstrumentVoice::kVelocity, velocity);
         voice->noteOn();
     }
     return 0;
@@ -211,7 +199,7 @@ int InstrumentChannel::getNumTailSamples()
 void InstrumentChannel::prepareForSampleBuffer(unsigned long blockStart, int numFrames)
 {
     SynthBase::Channel::prepareForSampleBuffer(blockStart, numFrames);
-    pitchBendRange = roundf(getParameterRealDest(kParamPitchBendRange).f);
+    pitchBendRange = ParameterMapping::pitchBendRangeSemitones(getParameterRealDest(ParameterId::PitchBendRange).f);
 }
 
 void InstrumentChannel::postProcessFrame(float* frame)

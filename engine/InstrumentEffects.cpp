@@ -1,5 +1,6 @@
 #include "engine/InstrumentEffects.h"
 
+#include "engine/ParameterMappings.h"
 #include "engine/ParameterTables.h"
 #include "engine/SynthBaseChannel.h"
 #include "engine/TempoSync.h"
@@ -15,13 +16,6 @@ constexpr double kAntiDenormal = 1.0 / 4294967295.0;
 constexpr double kDelayFilterDamping = (double) 0.7f;
 constexpr double kLowBandHz = 600.0;
 constexpr double kHighBandHz = 3100.0;
-
-enum
-{
-    kMainVolume = 0, kDelayTempo = 34, kDelayFeedback = 35, kDelayWidth = 36, kDelayHP = 37, kDelayLP = 38,
-    kDelayMix = 39, kDelaySwap = 40, kChorusDepth = 41, kChorusFreq = 42, kChorusLevel = 43,
-    kEQLow = 44, kEQMid = 45, kEQHigh = 46, kDelayHostSync = 52, kDelayLengthMult = 54,
-};
 
 // Truncates a frame count to int32, at least 1 and at most capacity frames.
 int32_t toLength(double frames, size_t capacity)
@@ -133,15 +127,16 @@ void InstrumentEffects::process(float* frame, SynthBase::Channel& channel)
     auto target = [&channel, records](int id) { return records != nullptr ? records[id].realTarget.f : channel.realTarget(id); };
 
     // Equaliser (mono: the left voice sum).
-    const float eq = (float) equalise((double) frame[0], real(kEQLow), real(kEQMid), real(kEQHigh));
+    const float eq = (float) equalise((double) frame[0], real(ParameterId::EQLow), real(ParameterId::EQMid),
+                                      real(ParameterId::EQHigh));
 
     // Delay time from the host's or the delay's own tempo.
-    double tempo = (double) target(kDelayTempo);
-    if (channel.hostTempo != 0.0 && target(kDelayHostSync) >= 0.5f)
+    double tempo = (double) target(ParameterId::DelayTempo);
+    if (channel.hostTempo != 0.0 && target(ParameterId::DelayHostSync) >= 0.5f)
         tempo = channel.hostTempo;
     // The lengths change with the tempo, the multiplier's setting or the
     // rate, which change per block at most.
-    const float multiplierSetting = target(kDelayLengthMult);
+    const float multiplierSetting = target(ParameterId::DelayLengthMultiplier);
     if (tempo != delayTime.tempo || multiplierSetting != delayTime.multiplierSetting || sampleRate != delayTime.rate)
     {
         delayTime.tempo = tempo;
@@ -160,16 +155,16 @@ void InstrumentEffects::process(float* frame, SynthBase::Channel& channel)
         delayLines[3].setLength(delayTime.length);
     }
 
-    const float fb = real(kDelayFeedback);
+    const float fb = real(ParameterId::DelayFeedback);
     delayLines[2].feedback = fb;
     delayLines[3].feedback = fb;
 
     // Delay path filters: high-pass (low-pass output minus input), then low-pass.
-    const float hp = real(kDelayHP);
-    delayHighPass.cutoff = std::min(20000.0, (double) std::max(20.0f, hp * hp * 20000.0f));
+    const float hp = real(ParameterId::DelayHP);
+    delayHighPass.cutoff = ParameterMapping::delayHighPassCutoff(hp);
     const float h = delayHighPass.process(eq) - eq;
-    const float lp = real(kDelayLP);
-    delayLowPass.cutoff = std::max(60.0f, std::min(15000.0f, lp * lp * 20000.0f));
+    const float lp = real(ParameterId::DelayLP);
+    delayLowPass.cutoff = ParameterMapping::delayLowPassCutoff(lp);
     const float b = delayLowPass.process(h);
     const float in = fb * b;
 
@@ -181,24 +176,24 @@ void InstrumentEffects::process(float* frame, SynthBase::Channel& channel)
     const float r = o2 * fb;
 
     // Width and mix.
-    const float w = real(kDelayWidth);
-    const float k = real(kDelayMix);
+    const float w = real(ParameterId::DelayWidth);
+    const float k = real(ParameterId::DelayMix);
     const float wetL = o1 * w + (o1 + r) * (1.0f - w);
     const float wetR = r * w + (r + wetL) * (1.0f - w);
     frame[0] = wetL * k + (1.0f - k) * eq;
     frame[1] = wetR * k + (1.0f - k) * eq;
 
     // Chorus, the two channels half a cycle apart.
-    const float depth = real(kChorusDepth);
-    const double chorusRate = (double) real(kChorusFreq);
-    const float chorusLevel = real(kChorusLevel);
+    const float depth = real(ParameterId::ChorusDepth);
+    const double chorusRate = (double) real(ParameterId::ChorusFreq);
+    const float chorusLevel = real(ParameterId::ChorusLevel);
     frame[0] = leftChorus.process(frame[0], depth, chorusRate, chorusLevel);
     frame[1] = rightChorus.process(frame[1], depth, chorusRate, chorusLevel);
 
-    if (real(kDelaySwap) > 0.5f)
+    if (real(ParameterId::DelaySwapChannels) > 0.5f)
         std::swap(frame[0], frame[1]);
 
-    const float volume = (float) ((double) real(kMainVolume) * kVolumeScale);
+    const float volume = (float) ((double) real(ParameterId::MainVolume) * kVolumeScale);
     frame[0] *= volume;
     frame[1] *= volume;
 }

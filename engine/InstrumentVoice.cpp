@@ -1,5 +1,6 @@
 #include "engine/InstrumentVoice.h"
 
+#include "engine/ParameterMappings.h"
 #include "engine/ParameterTables.h"
 #include "engine/SynthBaseChannel.h"
 #include "engine/TempoSync.h"
@@ -17,25 +18,12 @@ using VoiceFrameMath::kTwoPi;
 using VoiceFrameMath::wrapRadians;
 using VoiceFrameMath::wrapUnit;
 
-// Parameter ids the voice reads.
-enum
+// Length in frames of an envelope segment of the given stored value: its
+// seconds at the envelope rate, truncated. At least one frame, so that every
+// segment can end.
+inline int32_t segmentFrames(float value, float rate)
 {
-    kOscShape = 1, kOscPWM = 2, kAttackParam = 3, kDecayParam = 4, kSustainParam = 5, kReleaseParam = 6,
-    kRotFreqX = 7, kRotFreqY = 8, kRotMagX = 9, kRotMagY = 10, kRotKeySync = 11,
-    kHPFreq = 12, kHPReso = 13, kLPFreq = 14, kLPReso = 15, kLPOffset = 16, kLPTime = 17,
-    kLFOShape = 18, kLFOPWM = 19, kLFOFrequency = 20, kLFOPhaseOffset = 21,
-    kLFOToLP = 22, kLFOToHP = 23, kLFOToGain = 24, kLFOToPitch = 25, kLFOKeySync = 26,
-    kGainVelMod = 27, kLPFreqVelMod = 28, kLPOffsetVelMod = 29,
-    kLPWheel = 30, kHPWheel = 31, kGainWheel = 32, kPitchWheel = 33,
-    kLFOAttack = 49, kLFOHostSync = 51, kLFOLengthMult = 53,
-};
-
-// Length in frames of an envelope segment of the given seconds value: the
-// square root of the value, in seconds, at the envelope rate, truncated. At
-// least one frame, so that every segment can end.
-inline int32_t segmentFrames(float seconds, float rate)
-{
-    const float frames = std::sqrt(seconds) * rate;
+    const float frames = ParameterMapping::envelopeSegmentSeconds(value) * rate;
     if (!(frames >= 1.0f))
         return 1;
     if (frames >= (float) INT32_MAX)
@@ -137,17 +125,17 @@ void InstrumentVoice::noteOn()
     syncLanes();
     held = true;
 
-    if (readTarget(kRotKeySync) > 0.5f)
+    if (readTarget(ParameterId::RotationKeySync) > 0.5f)
         rotationPhaseX = rotationPhaseY = 0.0;
 
-    const float a = readTarget(kAttackParam);
-    const float d = readTarget(kDecayParam);
-    const float s = readTarget(kSustainParam);
-    const float r = readTarget(kReleaseParam);
-    attack = std::max(6.0f * a * a * a, 0.0001f);
-    decay = std::max(6.0f * d * d * d, 0.0001f);
+    const float a = readTarget(ParameterId::OscAttack);
+    const float d = readTarget(ParameterId::OscDecay);
+    const float s = readTarget(ParameterId::OscSustain);
+    const float r = readTarget(ParameterId::OscRelease);
+    attack = ParameterMapping::attackDecayValue(a);
+    decay = ParameterMapping::attackDecayValue(d);
     sustain = s * s * s;
-    release = std::max(6.0f * r * r, 0.0001f);
+    release = ParameterMapping::releaseValue(r);
 
     envelopeRate = (float) sampleRate;
     attackFrames = segmentFrames(attack, envelopeRate);
@@ -155,21 +143,21 @@ void InstrumentVoice::noteOn()
     releaseFrames = segmentFrames(release, envelopeRate);
 
     attackStep = 1.0 / attackFrames;
-    sustainLevel = std::sqrt(std::max(sustain, 0.0f));
+    sustainLevel = ParameterMapping::sustainLevel(s);
     decayStep = -(1.0 - (double) sustainLevel) / decayFrames;
 
     level = 0.0f;
     envelopeCounter = 0;
     envelopeStage = kAttack;
 
-    const bool keySync = readTarget(kLFOKeySync) > 0.5f;
+    const bool keySync = readTarget(ParameterId::LFOKeySync) > 0.5f;
     lfoKeySync = keySync;
     lfoFade = keySync ? 0.0f : 1.0f;
-    const float lfoAttack = readTarget(kLFOAttack);
+    const float lfoAttack = readTarget(ParameterId::LFOAttack);
     lfoFadeStep = lfoAttack > 0.0f ? (float) (1.0 / (lfoAttack * sampleRate)) : 0.0f;
 
-    filterEnvelope = 2.0 * readTarget(kLPOffset) - 1.0;
-    const float lpTime = readTarget(kLPTime);
+    filterEnvelope = 2.0 * readTarget(ParameterId::LPOffset) - 1.0;
+    const float lpTime = readTarget(ParameterId::LPTime);
     filterEnvelopeStep = lpTime > 0.0f ? 1.0 / (lpTime * sampleRate) : 0.0;
     if (filterEnvelope > 0.0)
     {
@@ -185,15 +173,15 @@ void InstrumentVoice::noteOn()
 
     velocitySquared = velocity * velocity;
     const float scaled = 0.8f * velocitySquared + 0.2f;
-    gainVelocityFactor = readTarget(kGainVelMod) > 0.5f ? scaled : 1.0f;
-    lpVelocityFactor = readTarget(kLPFreqVelMod) > 0.5f ? scaled : 1.0f;
-    envelopeVelocityFactor = readTarget(kLPOffsetVelMod) > 0.5f ? velocitySquared : 1.0f;
+    gainVelocityFactor = readTarget(ParameterId::GainVelMod) > 0.5f ? scaled : 1.0f;
+    lpVelocityFactor = readTarget(ParameterId::LPFreqVelMod) > 0.5f ? scaled : 1.0f;
+    envelopeVelocityFactor = readTarget(ParameterId::LPOffsetVelMod) > 0.5f ? velocitySquared : 1.0f;
     filterEnvelope *= envelopeVelocityFactor;
 
-    lpWheel = readTarget(kLPWheel) > 0.5f;
-    hpWheel = readTarget(kHPWheel) > 0.5f;
-    gainWheel = readTarget(kGainWheel) > 0.5f;
-    pitchWheel = readTarget(kPitchWheel) > 0.5f;
+    lpWheel = readTarget(ParameterId::LFOLPModWheel) > 0.5f;
+    hpWheel = readTarget(ParameterId::LFOHPModWheel) > 0.5f;
+    gainWheel = readTarget(ParameterId::LFOGainModWheel) > 0.5f;
+    pitchWheel = readTarget(ParameterId::LFOPitchModWheel) > 0.5f;
 }
 
 void InstrumentVoice::startRelease()
@@ -249,12 +237,12 @@ void InstrumentVoice::beginFrame(FrameWork& work)
     }
 
     // LFO rate and host synchronisation.
-    double lfoRate = real(kLFOFrequency);
+    double lfoRate = real(ParameterId::LFOFrequency);
     const double barPhase = channel->barPhase;
     if (barPhase != SynthBase::Channel::kNoBarPosition && std::isfinite(barPhase)
-        && target(kLFOHostSync) > 0.5f)
+        && target(ParameterId::LFOHostSync) > 0.5f)
     {
-        const int i = lengthMultiplierIndex(real(kLFOLengthMult));
+        const int i = lengthMultiplierIndex(real(ParameterId::LFOLengthMultiplier));
         if (!lfoKeySync)
         {
             lfo.phase = barPhase * LFOHostMultMap[i];
@@ -266,19 +254,19 @@ void InstrumentVoice::beginFrame(FrameWork& work)
         }
     }
 
-    lfo.shape = fold(real(kLFOShape));
-    lfo.pulseWidth = std::max(fold(1.0f - real(kLFOPWM)), kMinPulseWidth);
+    lfo.shape = fold(real(ParameterId::LFOShape));
+    lfo.pulseWidth = std::max(fold(1.0f - real(ParameterId::LFOPWM)), kMinPulseWidth);
 
     lfo.phase = wrapUnit(lfo.phase + lfoIncrement.of(lfoRate, lfo.sampleRate));
-    const double readPhase = wrapUnit(lfo.phase + real(kLFOPhaseOffset));
+    const double readPhase = wrapUnit(lfo.phase + real(ParameterId::LFOPhaseOffset));
     work.records = records;
     work.modulation = mod;
     work.lfoArgument = morphArgument(readPhase, lfo.pulseWidth);
 
     // Rotation modulators (phases kept within one turn so that their float
     // rounding stays fine however long the plug-in runs).
-    rotationStepX = rotationIncrementX.of(target(kRotFreqX) * kTwoPi, sampleRate);
-    rotationStepY = rotationIncrementY.of(target(kRotFreqY) * kTwoPi, sampleRate);
+    rotationStepX = rotationIncrementX.of(target(ParameterId::RotationFreqX) * kTwoPi, sampleRate);
+    rotationStepY = rotationIncrementY.of(target(ParameterId::RotationFreqY) * kTwoPi, sampleRate);
     work.rotationArgumentX = (float) rotationPhaseX;
     work.rotationArgumentY = (float) rotationPhaseY;
     rotationPhaseX = wrapRadians(rotationPhaseX + rotationStepX);
@@ -293,16 +281,17 @@ void InstrumentVoice::modulateFrame(FrameWork& work)
     const float lfoValue = morphShape(work.lfoSine, lfo.shape) * lfoFade;
 
     // LFO destinations.
-    const float lpFactor = real(kLFOToLP) * lfoValue * (lpWheel ? mod : 1.0f) + 1.0f;
-    const float hpFactor = real(kLFOToHP) * lfoValue * (hpWheel ? mod : 1.0f) + 1.0f;
-    const float gainCut = real(kLFOToGain) * (0.5f * lfoValue + 0.5f) * (gainWheel ? mod : 1.0f);
-    const float pitchDepth = real(kLFOToPitch);
+    const float lpFactor = real(ParameterId::LFOToLP) * lfoValue * (lpWheel ? mod : 1.0f) + 1.0f;
+    const float hpFactor = real(ParameterId::LFOToHP) * lfoValue * (hpWheel ? mod : 1.0f) + 1.0f;
+    const float gainCut = real(ParameterId::LFOToGain) * (0.5f * lfoValue + 0.5f) * (gainWheel ? mod : 1.0f);
+    const float pitchDepth = real(ParameterId::LFOToPitch);
     const float pitchExponent = pitchDepth * pitchDepth * lfoValue * (pitchWheel ? mod : 1.0f) + 1.0f;
 
     const float sx = work.sineX;
     const float sy = work.sineY;
-    oscillator.shape = fold(real(kRotMagY) * sy + real(kOscShape));
-    oscillator.pulseWidth = std::max(fold(real(kRotMagX) * sx + 1.0f - real(kOscPWM)), kMinPulseWidth);
+    oscillator.shape = fold(real(ParameterId::RotationMagY) * sy + real(ParameterId::OscShape));
+    oscillator.pulseWidth =
+        std::max(fold(real(ParameterId::RotationMagX) * sx + 1.0f - real(ParameterId::OscPWM)), kMinPulseWidth);
 
     // Pitch: bend and LFO; the exponent's constant 1 sounds an octave up.
     const float bendSemitones = (float) (channel->getPitchBendRange() * channel->getPitchBend() / 12.0);
@@ -311,12 +300,12 @@ void InstrumentVoice::modulateFrame(FrameWork& work)
     // Filter settings: their coefficients (a tangent and a division each)
     // are worked out here, ahead of the oscillator and envelope.
     // High-pass stage: cutoff tracking the pitch.
-    const float hpFreq = real(kHPFreq);
+    const float hpFreq = real(ParameterId::HPFreq);
     highPass.cutoff = clampCutoff(hpFactor * f * 24.0 * (double) (hpFreq * hpFreq), 20.0, 20000.0);
-    highPass.damping = 3.0f - real(kHPReso);
+    highPass.damping = 3.0f - real(ParameterId::HPReso);
 
     // Low-pass stage with its filter envelope.
-    const float lpFreq = real(kLPFreq);
+    const float lpFreq = real(ParameterId::LPFreq);
     float base = (float) (lpVelocityFactor * ((20000.0 - f) * (double) (lpFreq * lpFreq) + f));
     if (filterEnvelope != 0.0 && filterEnvelopeStep != 0.0)
     {
@@ -326,7 +315,7 @@ void InstrumentVoice::modulateFrame(FrameWork& work)
             filterEnvelope = 0.0;
     }
     lowPass.cutoff = clampCutoff((double) (lpFactor * base), 60.0, 15000.0);
-    lowPass.damping = std::max((3.0f - real(kLPReso)) * lpVelocityFactor, 0.04f);
+    lowPass.damping = std::max((3.0f - real(ParameterId::LPReso)) * lpVelocityFactor, 0.04f);
     work.frequency = f;
     work.gainCut = gainCut;
 }

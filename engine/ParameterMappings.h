@@ -8,6 +8,11 @@
 // functions: the engine and the editor's value texts share them, so that a
 // text always shows what is heard. Each function keeps the engine's own
 // single-precision arithmetic and order of operations.
+//
+// Call them from code compiled for the baseline instruction set only, never
+// from the voice kernel units (VoiceKernel*.cpp): an inline function those
+// emit could be built with instructions another CPU lacks, and the linker
+// keeps one copy of it for every caller.
 namespace ParameterMapping
 {
 // The real value of parameter id at a normalised value: the linear mapping

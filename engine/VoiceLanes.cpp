@@ -10,19 +10,6 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
-// Parameter ids the voices read every frame.
-enum
-{
-    kOscShape = 1, kOscPWM = 2, kRotFreqX = 7, kRotFreqY = 8, kRotMagX = 9, kRotMagY = 10,
-    kHPFreq = 12, kHPReso = 13, kLPFreq = 14, kLPReso = 15,
-    kLFOShape = 18, kLFOPWM = 19, kLFOFrequency = 20, kLFOPhaseOffset = 21,
-    kLFOToLP = 22, kLFOToHP = 23, kLFOToGain = 24, kLFOToPitch = 25,
-    kLFOHostSync = 51, kLFOLengthMult = 53,
-};
-} // namespace
-
 VoiceLanes::VoiceLanes(SynthBase::Channel& owner)
     : channel(owner), path(widestSupportedPath()), state(), vectorExp2(exp2Matches())
 {
@@ -254,14 +241,15 @@ void VoiceLanes::prepareInputs()
 
     in.modulation = (float) channel.getModulation();
 
-    const double freeRate = real(kLFOFrequency);
+    const double freeRate = real(ParameterId::LFOFrequency);
     double keySyncRate = freeRate;
     in.lfoFromBar = false;
     in.lfoBarPhase = 0.0;
     const double barPhase = channel.barPhase;
-    if (barPhase != SynthBase::Channel::kNoBarPosition && std::isfinite(barPhase) && target(kLFOHostSync) > 0.5f)
+    if (barPhase != SynthBase::Channel::kNoBarPosition && std::isfinite(barPhase)
+        && target(ParameterId::LFOHostSync) > 0.5f)
     {
-        const int i = lengthMultiplierIndex(real(kLFOLengthMult));
+        const int i = lengthMultiplierIndex(real(ParameterId::LFOLengthMultiplier));
         in.lfoFromBar = true;
         in.lfoBarPhase = barPhase * LFOHostMultMap[i];
         if (channel.hostTempo != 0.0)
@@ -270,31 +258,32 @@ void VoiceLanes::prepareInputs()
     in.lfoIncrementKeySync = keySyncIncrement.of(keySyncRate, rate);
     in.lfoIncrementFree = freeIncrement.of(in.lfoFromBar ? 0.0 : freeRate, rate);
 
-    in.lfoShape = InstrumentVoice::fold(real(kLFOShape));
-    in.lfoPulseWidth = std::max(InstrumentVoice::fold(1.0f - real(kLFOPWM)), InstrumentVoice::kMinPulseWidth);
+    in.lfoShape = InstrumentVoice::fold(real(ParameterId::LFOShape));
+    in.lfoPulseWidth =
+        std::max(InstrumentVoice::fold(1.0f - real(ParameterId::LFOPWM)), InstrumentVoice::kMinPulseWidth);
     in.lfoInversePulseWidth = inverseLFOPulseWidth.of(1.0, (double) in.lfoPulseWidth);
-    in.lfoPhaseOffset = real(kLFOPhaseOffset);
-    in.rotationStepX = rotationIncrementX.of(target(kRotFreqX) * VoiceFrameMath::kTwoPi, rate);
-    in.rotationStepY = rotationIncrementY.of(target(kRotFreqY) * VoiceFrameMath::kTwoPi, rate);
+    in.lfoPhaseOffset = real(ParameterId::LFOPhaseOffset);
+    in.rotationStepX = rotationIncrementX.of(target(ParameterId::RotationFreqX) * VoiceFrameMath::kTwoPi, rate);
+    in.rotationStepY = rotationIncrementY.of(target(ParameterId::RotationFreqY) * VoiceFrameMath::kTwoPi, rate);
 
-    in.lfoToLP = real(kLFOToLP);
-    in.lfoToHP = real(kLFOToHP);
-    in.lfoToGain = real(kLFOToGain);
-    in.lfoToPitch = real(kLFOToPitch);
-    in.rotationMagX = real(kRotMagX);
-    in.rotationMagY = real(kRotMagY);
-    in.oscillatorShape = real(kOscShape);
-    in.oscillatorPWM = real(kOscPWM);
+    in.lfoToLP = real(ParameterId::LFOToLP);
+    in.lfoToHP = real(ParameterId::LFOToHP);
+    in.lfoToGain = real(ParameterId::LFOToGain);
+    in.lfoToPitch = real(ParameterId::LFOToPitch);
+    in.rotationMagX = real(ParameterId::RotationMagX);
+    in.rotationMagY = real(ParameterId::RotationMagY);
+    in.oscillatorShape = real(ParameterId::OscShape);
+    in.oscillatorPWM = real(ParameterId::OscPWM);
 
     const float bendSemitones = (float) (channel.getPitchBendRange() * channel.getPitchBend() / 12.0);
     in.bendFactor = (double) bendFactor.of(bendSemitones);
 
-    const float hpFreq = real(kHPFreq);
+    const float hpFreq = real(ParameterId::HPFreq);
     in.highFreqSquared = (double) (hpFreq * hpFreq);
-    in.highDamping = 3.0f - real(kHPReso);
-    const float lpFreq = real(kLPFreq);
+    in.highDamping = 3.0f - real(ParameterId::HPReso);
+    const float lpFreq = real(ParameterId::LPFreq);
     in.lowFreqSquared = (double) (lpFreq * lpFreq);
-    in.lowResonance = 3.0f - real(kLPReso);
+    in.lowResonance = 3.0f - real(ParameterId::LPReso);
 
     in.inverseRate = first.inverseRate;
     in.highInverseRate = highInverseRate.of(1.0, rate);

@@ -4,8 +4,6 @@
 
 namespace
 {
-enum { kDelayMix = 39 };
-
 juce::MidiMessage on(int note) { return juce::MidiMessage::noteOn(1, note, (juce::uint8) 100); }
 juce::MidiMessage off(int note) { return juce::MidiMessage::noteOff(1, note); }
 
@@ -27,7 +25,7 @@ protected:
     // release by more than about 0.15 s.
     Wav renderDry(const juce::File& midi, juce::StringArray extra = {})
     {
-        const auto chunk = defaultChunkWith("dry.chunk", { { kDelayMix, 0.0f } });
+        const auto chunk = defaultChunkWith("dry.chunk", { { ParameterId::DelayMix, 0.0f } });
         const auto out = file("storm.wav");
         juce::StringArray args { "--load-chunk", chunk.getFullPathName(), "--midi", midi.getFullPathName(), "--out",
                                  out.getFullPathName() };

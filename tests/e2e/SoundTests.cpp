@@ -7,11 +7,6 @@
 
 namespace
 {
-enum
-{
-    kOscShape = 1, kOscPWM = 2, kRotMagX = 9, kRotMagY = 10, kLFOToPitch = 25, kDelayMix = 39, kChorusLevel = 43
-};
-
 // Silent: -180 dB, the level the engine's own filters may leave.
 constexpr float kSilent = 1e-9f;
 
@@ -73,9 +68,13 @@ TEST_F(RenderHostTest, NoteSixtyNineSoundsAt880HzAtEveryHostRate)
 {
     // A plain sine (shape, pulse width and rotation at 0), no LFO pitch, and
     // neither delay nor chorus, so that every rising zero crossing is one period.
-    const auto chunk = defaultChunkWith("sine.chunk", { { kOscShape, 0.0f }, { kOscPWM, 0.0f }, { kRotMagX, 0.0f },
-                                                        { kRotMagY, 0.0f }, { kLFOToPitch, 0.0f }, { kDelayMix, 0.0f },
-                                                        { kChorusLevel, 0.0f } });
+    const auto chunk = defaultChunkWith("sine.chunk", { { ParameterId::OscShape, 0.0f },
+                                                        { ParameterId::OscPWM, 0.0f },
+                                                        { ParameterId::RotationMagX, 0.0f },
+                                                        { ParameterId::RotationMagY, 0.0f },
+                                                        { ParameterId::LFOToPitch, 0.0f },
+                                                        { ParameterId::DelayMix, 0.0f },
+                                                        { ParameterId::ChorusLevel, 0.0f } });
     const auto midi = writeMidi("a4.mid", { { 0.25, on(69) }, { 2.5, off(69) } }, 3.0);
 
     for (const char* rate : { "44100", "48000" })
@@ -125,7 +124,7 @@ TEST_F(RenderHostTest, BothChannelsCarryTheDelayWhenItIsMixedIn)
 {
     // Fully wet: only the delay reaches the output. Its left side repeats
     // after half the delay time, its right side after the whole.
-    const auto chunk = defaultChunkWith("wet.chunk", { { kDelayMix, 1.0f } });
+    const auto chunk = defaultChunkWith("wet.chunk", { { ParameterId::DelayMix, 1.0f } });
     const auto midi = writeMidi("short.mid", { { 0.25, on(57) }, { 0.75, off(57) } }, 3.0);
     const auto out = file("wet.wav");
     const auto r = render({ "--load-chunk", chunk.getFullPathName(), "--midi", midi.getFullPathName(), "--out", out.getFullPathName() });
@@ -149,7 +148,7 @@ TEST_F(RenderHostTest, ReleaseEndsAndTheOutputReturnsToSilence)
 {
     // Without the delay, nothing outlasts the release (about 0.15 s at the
     // default), the 300-frame tail and the chorus's few milliseconds.
-    const auto chunk = defaultChunkWith("dry.chunk", { { kDelayMix, 0.0f } });
+    const auto chunk = defaultChunkWith("dry.chunk", { { ParameterId::DelayMix, 0.0f } });
     const auto midi = writeMidi("chord.mid", { { 0.25, on(45) }, { 0.25, on(57) }, { 0.25, on(64) },
                                                { 1.25, off(45) }, { 1.25, off(57) }, { 1.25, off(64) } }, 2.5);
     const auto out = file("release.wav");

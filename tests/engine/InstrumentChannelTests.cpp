@@ -9,10 +9,6 @@
 
 namespace
 {
-constexpr int kLegatoMode = 47;
-constexpr int kLegatoTime = 48;
-constexpr int kPitchBendRange = 50;
-
 struct LockLog
 {
     int locks = 0;
@@ -75,7 +71,7 @@ TEST_F(InstrumentChannelTest, BuildsThirtyTwoVoicesAndTheParameterBlock)
 
     EXPECT_EQ(channel.getNumParameters(), 55);
     EXPECT_EQ(channel.getParameterBlock()->count, 55u);
-    EXPECT_FLOAT_EQ(channel.getParameterReal(34).f, 114.0f);
+    EXPECT_FLOAT_EQ(channel.getParameterReal(ParameterId::DelayTempo).f, 114.0f);
     EXPECT_EQ(channel.getNumTailSamples(), 300);
     EXPECT_EQ(channel.getEffects().getSampleRate(), 88200.0);
     EXPECT_EQ(channel.getOutputChannelCount(), 2);
@@ -200,9 +196,9 @@ TEST_F(InstrumentChannelTest, KeyStruckAgainWhileHeldChangesNothing)
 
 TEST_F(InstrumentChannelTest, LegatoGlidesTheHeldVoiceWithoutANewAttack)
 {
-    channel.setParameter(kLegatoMode, 1.0f);
+    channel.setParameter(ParameterId::LegatoMode, 1.0f);
     ASSERT_EQ(channel.getLegatoState(), 1);
-    const float legatoSeconds = channel.getParameterReal(kLegatoTime).f;  // 0.25 s by default
+    const float legatoSeconds = channel.getParameterReal(ParameterId::LegatoTime).f;  // 0.25 s by default
 
     channel.midiIn(0x90, 60, 127, 0, true);
     block(2000);
@@ -234,13 +230,13 @@ TEST_F(InstrumentChannelTest, LegatoGlidesTheHeldVoiceWithoutANewAttack)
 
 TEST_F(InstrumentChannelTest, LegatoFollowsTheRampedModeValue)
 {
-    channel.setParameter(kLegatoMode, 0.5f);
+    channel.setParameter(ParameterId::LegatoMode, 0.5f);
     EXPECT_EQ(channel.getLegatoState(), 0);
-    channel.setParameter(kLegatoMode, 0.51f);
+    channel.setParameter(ParameterId::LegatoMode, 0.51f);
     EXPECT_EQ(channel.getLegatoState(), 1);
 
-    channel.setParameter(kLegatoMode, 0.0f);
-    channel.setParameter(kLegatoMode, 1.0f, 1.0);  // ramp over a second
+    channel.setParameter(ParameterId::LegatoMode, 0.0f);
+    channel.setParameter(ParameterId::LegatoMode, 1.0f, 1.0);  // ramp over a second
     EXPECT_EQ(channel.getLegatoState(), 0);
 }
 
@@ -251,13 +247,13 @@ TEST_F(InstrumentChannelTest, PitchBendRangeIsTheRoundedTargetTakenOncePerBlock)
     EXPECT_EQ(channel.getPitchBendRange(), 2.0f);  // roundf(1.9999)
 
     // Real 1 + 11 x 0.5 = 6.5 rounds half away from zero.
-    channel.setParameter(kPitchBendRange, 0.5f, 10.0);
+    channel.setParameter(ParameterId::PitchBendRange, 0.5f, 10.0);
     EXPECT_EQ(channel.getPitchBendRange(), 2.0f);
     block(4);
-    EXPECT_LT(channel.getParameterReal(kPitchBendRange).f, 3.0f);  // still ramping
+    EXPECT_LT(channel.getParameterReal(ParameterId::PitchBendRange).f, 3.0f);  // still ramping
     EXPECT_EQ(channel.getPitchBendRange(), 7.0f);
 
-    channel.setParameter(kPitchBendRange, 0.4f);  // 5.4
+    channel.setParameter(ParameterId::PitchBendRange, 0.4f);  // 5.4
     block(1);
     EXPECT_EQ(channel.getPitchBendRange(), 5.0f);
 }
@@ -308,15 +304,15 @@ TEST_F(InstrumentChannelTest, PlaysAndFadesOutCleanly)
 // reused for another note.
 TEST_F(InstrumentChannelTest, LateNoteOffOfASelfEndedVoiceLeavesItsReuseAlone)
 {
-    channel.setParameter(3, 0.0f);  // shortest attack
-    channel.setParameter(4, 0.0f);  // shortest decay
-    channel.setParameter(5, 0.0f);  // no sustain
+    channel.setParameter(ParameterId::OscAttack, 0.0f);  // shortest attack
+    channel.setParameter(ParameterId::OscDecay, 0.0f);  // shortest decay
+    channel.setParameter(ParameterId::OscSustain, 0.0f);  // no sustain
     channel.midiIn(0x90, 60, 127, 0, true);
     block(2000);
     InstrumentVoice* v = voice(31);
     ASSERT_EQ(v->isFree, 1) << "the voice should have ended by itself";
 
-    channel.setParameter(5, 1.0f);
+    channel.setParameter(ParameterId::OscSustain, 1.0f);
     channel.midiIn(0x90, 64, 127, 0, true);
     block(4);
     ASSERT_TRUE(v->isNoteOn());  // reused: freed last, used first

@@ -6,9 +6,6 @@
 
 namespace
 {
-constexpr int kDelayTempo = 34;
-constexpr int kMainVolume = 0;
-
 // Number of times id occurs in the first n entries of list.
 int occurrences(const int32_t* list, uint32_t n, int id)
 {
@@ -38,8 +35,8 @@ TEST(ParameterBlock, FreshBlockHoldsDefaultsAndAnnouncesEachParameterOnce)
         EXPECT_STREQ(channel.param(id).name, ParameterNames[id]);
         EXPECT_EQ(channel.param(id).ramping, 0);
     }
-    EXPECT_FLOAT_EQ(channel.getParameterReal(kDelayTempo).f, 114.0f);
-    EXPECT_FLOAT_EQ(channel.getParameterReal(53).f, 2.0f);
+    EXPECT_FLOAT_EQ(channel.getParameterReal(ParameterId::DelayTempo).f, 114.0f);
+    EXPECT_FLOAT_EQ(channel.getParameterReal(ParameterId::LFOLengthMultiplier).f, 2.0f);
 
     ASSERT_EQ(channel.notifications.size(), (size_t) block->count);
     for (uint32_t id = 0; id < block->count; ++id)
@@ -53,49 +50,49 @@ TEST(ParameterBlock, RampedSetTwiceRetargetsFromCurrentAndListsOnce)
 {
     TestChannel channel;
     JSParameterBlock* block = channel.getParameterBlock();
-    JSParameter& p = channel.param(kMainVolume);  // 0..1, default 0.5
+    JSParameter& p = channel.param(ParameterId::MainVolume);  // 0..1, default 0.5
 
-    channel.setParameter(kMainVolume, 1.0f, 10.0 / 88200.0);
+    channel.setParameter(ParameterId::MainVolume, 1.0f, 10.0 / 88200.0);
     EXPECT_FLOAT_EQ(p.increment, 0.05f);
     EXPECT_EQ(p.ramping, 1);
-    EXPECT_FLOAT_EQ(channel.getParameterReal(kMainVolume).f, 0.5f);  // follows the ramp
-    EXPECT_FLOAT_EQ(channel.getParameterRealDest(kMainVolume).f, 1.0f);
+    EXPECT_FLOAT_EQ(channel.getParameterReal(ParameterId::MainVolume).f, 0.5f);  // follows the ramp
+    EXPECT_FLOAT_EQ(channel.getParameterRealDest(ParameterId::MainVolume).f, 1.0f);
 
     for (unsigned long f = 0; f < 4; ++f)
         channel.render(f);
     EXPECT_NEAR(p.current, 0.7f, 1e-6f);
-    EXPECT_NEAR(channel.getParameterReal(kMainVolume).f, 0.7f, 1e-6f);
+    EXPECT_NEAR(channel.getParameterReal(ParameterId::MainVolume).f, 0.7f, 1e-6f);
 
-    channel.setParameter(kMainVolume, 0.1f, 6.0 / 88200.0);
-    EXPECT_FLOAT_EQ(channel.getParameterNormalised(kMainVolume), 0.1f);
+    channel.setParameter(ParameterId::MainVolume, 0.1f, 6.0 / 88200.0);
+    EXPECT_FLOAT_EQ(channel.getParameterNormalised(ParameterId::MainVolume), 0.1f);
     EXPECT_NEAR(p.increment, (0.1f - 0.7f) / 6.0f, 1e-6f);
 
-    EXPECT_EQ(occurrences(block->rampList, block->rampCount, kMainVolume), 1);
+    EXPECT_EQ(occurrences(block->rampList, block->rampCount, ParameterId::MainVolume), 1);
     EXPECT_EQ(p.rampListed, 1);
     // The test channel's frame ends clear the changed list; set again to see it.
-    channel.setParameter(kMainVolume, 0.2f, 1.0);
-    channel.setParameter(kMainVolume, 0.3f, 1.0);
-    EXPECT_EQ(occurrences(block->changedList, block->changedCount, kMainVolume), 1);
+    channel.setParameter(ParameterId::MainVolume, 0.2f, 1.0);
+    channel.setParameter(ParameterId::MainVolume, 0.3f, 1.0);
+    EXPECT_EQ(occurrences(block->changedList, block->changedCount, ParameterId::MainVolume), 1);
     EXPECT_EQ(p.changedListed, 1);
 }
 
 TEST(ParameterBlock, RampStopsExactlyOnTargetAndRestarts)
 {
     TestChannel channel;
-    JSParameter& p = channel.param(kMainVolume);
+    JSParameter& p = channel.param(ParameterId::MainVolume);
     // 0.5 -> 0.8 with a step of 0.3 / 2.5: the third step would pass 0.8.
-    channel.setParameter(kMainVolume, 0.8f, 2.5 / 88200.0);
+    channel.setParameter(ParameterId::MainVolume, 0.8f, 2.5 / 88200.0);
     for (unsigned long f = 0; f < 3; ++f)
         channel.render(f);
     EXPECT_EQ(p.current, 0.8f);
     EXPECT_EQ(p.ramping, 0);
     EXPECT_EQ(p.increment, 0.0f);
-    EXPECT_EQ(channel.getParameterReal(kMainVolume).f, 0.8f);
+    EXPECT_EQ(channel.getParameterReal(ParameterId::MainVolume).f, 0.8f);
 
     channel.render(3);
     EXPECT_EQ(p.current, 0.8f);
 
-    channel.setParameter(kMainVolume, 0.4f, 4.0 / 88200.0);
+    channel.setParameter(ParameterId::MainVolume, 0.4f, 4.0 / 88200.0);
     EXPECT_EQ(p.ramping, 1);
     channel.render(4);
     EXPECT_NEAR(p.current, 0.7f, 1e-6f);
@@ -104,8 +101,8 @@ TEST(ParameterBlock, RampStopsExactlyOnTargetAndRestarts)
 TEST(ParameterBlock, RampWithNothingToDoKeepsItsFlagAndChangesNothing)
 {
     TestChannel channel;
-    JSParameter& p = channel.param(kMainVolume);
-    channel.setParameter(kMainVolume, 0.5f, 1.0);
+    JSParameter& p = channel.param(ParameterId::MainVolume);
+    channel.setParameter(ParameterId::MainVolume, 0.5f, 1.0);
     channel.render(0);
     EXPECT_EQ(p.ramping, 1);
     EXPECT_EQ(p.current, 0.5f);
@@ -115,33 +112,33 @@ TEST(ParameterBlock, RampWithNothingToDoKeepsItsFlagAndChangesNothing)
 TEST(ParameterBlock, ImmediateSetCancelsRampAndIsChangeListed)
 {
     TestChannel channel;
-    JSParameter& p = channel.param(kDelayTempo);
-    channel.setParameter(kDelayTempo, 1.0f, 1.0);
+    JSParameter& p = channel.param(ParameterId::DelayTempo);
+    channel.setParameter(ParameterId::DelayTempo, 1.0f, 1.0);
     channel.render(0);
     ASSERT_EQ(p.ramping, 1);
 
-    channel.setParameter(kDelayTempo, 0.25f);
+    channel.setParameter(ParameterId::DelayTempo, 0.25f);
     EXPECT_EQ(p.ramping, 0);
     EXPECT_EQ(p.increment, 0.0f);
     EXPECT_EQ(p.current, 0.25f);
-    EXPECT_FLOAT_EQ(channel.getParameterReal(kDelayTempo).f, 105.0f);
-    EXPECT_FLOAT_EQ(channel.getParameterRealDest(kDelayTempo).f, 105.0f);
+    EXPECT_FLOAT_EQ(channel.getParameterReal(ParameterId::DelayTempo).f, 105.0f);
+    EXPECT_FLOAT_EQ(channel.getParameterRealDest(ParameterId::DelayTempo).f, 105.0f);
     EXPECT_EQ(p.changedListed, 1);
     channel.render(1);
-    EXPECT_FLOAT_EQ(channel.getParameterReal(kDelayTempo).f, 105.0f);
+    EXPECT_FLOAT_EQ(channel.getParameterReal(ParameterId::DelayTempo).f, 105.0f);
 }
 
 TEST(ParameterBlock, RealValueConversionsFollowTheMappingType)
 {
     TestChannel channel;
 
-    channel.setParameterReal(kDelayTempo, JSParameterData{180.0f});
-    EXPECT_FLOAT_EQ(channel.getParameterNormalised(kDelayTempo), 0.6666667f);
-    EXPECT_FLOAT_EQ(channel.getParameterReal(kDelayTempo).f, 180.0f);
+    channel.setParameterReal(ParameterId::DelayTempo, JSParameterData{180.0f});
+    EXPECT_FLOAT_EQ(channel.getParameterNormalised(ParameterId::DelayTempo), 0.6666667f);
+    EXPECT_FLOAT_EQ(channel.getParameterReal(ParameterId::DelayTempo).f, 180.0f);
 
     // Outside the range: stored unclamped.
-    channel.setParameterReal(kDelayTempo, JSParameterData{240.0f + 180.0f});
-    EXPECT_FLOAT_EQ(channel.getParameterNormalised(kDelayTempo), 2.0f);
+    channel.setParameterReal(ParameterId::DelayTempo, JSParameterData{240.0f + 180.0f});
+    EXPECT_FLOAT_EQ(channel.getParameterNormalised(ParameterId::DelayTempo), 2.0f);
 
     // Squared, 1..5: real 2 is normalised sqrt(0.25) = 0.5.
     EXPECT_FLOAT_EQ(channel.getParameterReal(TestChannel::kSquaredId).f, 2.0f);
@@ -178,11 +175,11 @@ TEST(ParameterBlock, IntegerParameterJumpsAtOnceAndStaysOffTheLists)
 TEST(ParameterBlock, NormalisedFromCurrentFollowsTheRampWhileTargetIsFinal)
 {
     TestChannel channel;
-    channel.setParameter(kMainVolume, 0.9f, 4.0 / 88200.0);
+    channel.setParameter(ParameterId::MainVolume, 0.9f, 4.0 / 88200.0);
     channel.render(0);
-    EXPECT_FLOAT_EQ(channel.getParameterNormalised(kMainVolume), 0.9f);
-    EXPECT_NEAR(channel.getParameterNormalised(kMainVolume, true), 0.6f, 1e-6f);
-    EXPECT_FLOAT_EQ(channel.getParameterNormalised(kMainVolume, false), 0.9f);
+    EXPECT_FLOAT_EQ(channel.getParameterNormalised(ParameterId::MainVolume), 0.9f);
+    EXPECT_NEAR(channel.getParameterNormalised(ParameterId::MainVolume, true), 0.6f, 1e-6f);
+    EXPECT_FLOAT_EQ(channel.getParameterNormalised(ParameterId::MainVolume, false), 0.9f);
 
     // Squared mapping: the inverse of the current real value.
     channel.setParameter(TestChannel::kSquaredId, 1.0f, 2.0 / 88200.0);
@@ -195,21 +192,21 @@ TEST(ParameterBlock, NormalisedFromCurrentFollowsTheRampWhileTargetIsFinal)
 TEST(ParameterBlock, ZeroRampTimeNeitherPoisonsNorStallsTheValue)
 {
     TestChannel channel;
-    JSParameter& p = channel.param(kMainVolume);
+    JSParameter& p = channel.param(ParameterId::MainVolume);
 
-    channel.setParameter(kMainVolume, 0.5f, 0.0);  // value equals current
+    channel.setParameter(ParameterId::MainVolume, 0.5f, 0.0);  // value equals current
     channel.render(0);
     EXPECT_EQ(p.current, 0.5f);
-    EXPECT_FALSE(std::isnan(channel.getParameterReal(kMainVolume).f));
+    EXPECT_FALSE(std::isnan(channel.getParameterReal(ParameterId::MainVolume).f));
 
-    channel.setParameter(kMainVolume, 0.75f, 0.0);
+    channel.setParameter(ParameterId::MainVolume, 0.75f, 0.0);
     channel.render(1);
-    EXPECT_FLOAT_EQ(channel.getParameterReal(kMainVolume).f, 0.75f);
+    EXPECT_FLOAT_EQ(channel.getParameterReal(ParameterId::MainVolume).f, 0.75f);
     channel.render(2);
     EXPECT_EQ(p.current, 0.75f);
     EXPECT_EQ(p.ramping, 0);
 
-    channel.setParameter(kMainVolume, 0.25f, 1.0);
+    channel.setParameter(ParameterId::MainVolume, 0.25f, 1.0);
     channel.render(3);
     EXPECT_LT(p.current, 0.75f);
     EXPECT_GT(p.current, 0.25f);
@@ -218,15 +215,15 @@ TEST(ParameterBlock, ZeroRampTimeNeitherPoisonsNorStallsTheValue)
 TEST(ParameterBlock, NonFiniteValuesAreIgnored)
 {
     TestChannel channel;
-    channel.setParameter(kMainVolume, 0.8f, 1.0);
+    channel.setParameter(ParameterId::MainVolume, 0.8f, 1.0);
     const float nan = std::nanf("");
-    channel.setParameter(kMainVolume, nan, 1.0);
-    channel.setParameter(kMainVolume, INFINITY);
-    channel.setParameterReal(kDelayTempo, JSParameterData{nan});
+    channel.setParameter(ParameterId::MainVolume, nan, 1.0);
+    channel.setParameter(ParameterId::MainVolume, INFINITY);
+    channel.setParameterReal(ParameterId::DelayTempo, JSParameterData{nan});
     channel.render(0);
-    EXPECT_FLOAT_EQ(channel.getParameterNormalised(kMainVolume), 0.8f);
-    EXPECT_FALSE(std::isnan(channel.getParameterReal(kMainVolume).f));
-    EXPECT_FLOAT_EQ(channel.getParameterReal(kDelayTempo).f, 114.0f);
+    EXPECT_FLOAT_EQ(channel.getParameterNormalised(ParameterId::MainVolume), 0.8f);
+    EXPECT_FALSE(std::isnan(channel.getParameterReal(ParameterId::MainVolume).f));
+    EXPECT_FLOAT_EQ(channel.getParameterReal(ParameterId::DelayTempo).f, 114.0f);
 }
 
 TEST(ParameterBlock, OutOfRangeIdsAreHarmless)
@@ -284,17 +281,17 @@ TEST(ParameterBlock, FrameEndClearsChangedListWithoutNotifying)
 TEST(ParameterBlock, BaseRateChangeJumpsEveryParameterToItsTarget)
 {
     TestChannel channel;
-    channel.setParameter(kMainVolume, 0.9f, 1.0);
-    channel.setParameter(kDelayTempo, 0.0f, 1.0);
+    channel.setParameter(ParameterId::MainVolume, 0.9f, 1.0);
+    channel.setParameter(ParameterId::DelayTempo, 0.0f, 1.0);
     channel.render(0);
 
     channel.setSamplerate(88200.0);  // same rate: nothing happens
-    EXPECT_EQ(channel.param(kMainVolume).ramping, 1);
+    EXPECT_EQ(channel.param(ParameterId::MainVolume).ramping, 1);
 
     channel.setSamplerate(96000.0);
     EXPECT_EQ(channel.baseRate(), 96000.0);
     EXPECT_EQ(channel.getParameterBlock()->sampleRate, 96000.0f);
-    EXPECT_EQ(channel.param(kMainVolume).ramping, 0);
-    EXPECT_FLOAT_EQ(channel.getParameterReal(kMainVolume).f, 0.9f);
-    EXPECT_FLOAT_EQ(channel.getParameterReal(kDelayTempo).f, 60.0f);
+    EXPECT_EQ(channel.param(ParameterId::MainVolume).ramping, 0);
+    EXPECT_FLOAT_EQ(channel.getParameterReal(ParameterId::MainVolume).f, 0.9f);
+    EXPECT_FLOAT_EQ(channel.getParameterReal(ParameterId::DelayTempo).f, 60.0f);
 }

@@ -113,9 +113,9 @@ TEST(ChannelSweep, ReratingKeepsTheDelayTimeAtHighRates)
 {
     InstrumentChannel channel(88200.0, nullptr, nullptr);
     channel.setSamplerate(384000.0);
-    channel.setParameter(34, 0.0f);  // 60 bpm
-    channel.setParameter(54, 0.0f);  // four beats
-    channel.setParameter(52, 0.0f);
+    channel.setParameter(ParameterId::DelayTempo, 0.0f);  // 60 bpm
+    channel.setParameter(ParameterId::DelayLengthMultiplier, 0.0f);  // four beats
+    channel.setParameter(ParameterId::DelayHostSync, 0.0f);
     Sweep sweep;
     unsigned long frame = 0;
     renderBlock(channel, frame, 16, sweep);
@@ -126,7 +126,7 @@ TEST(ChannelSweep, ReratingKeepsTheDelayTimeAtHighRates)
 TEST(ChannelSweep, NoteThroughTheWholeChainComesOutAndDecays)
 {
     InstrumentChannel channel(88200.0, nullptr, nullptr);
-    channel.setParameter(39, 0.0f);  // delay out of the mix
+    channel.setParameter(ParameterId::DelayMix, 0.0f);  // delay out of the mix
     unsigned long frame = 0;
     Sweep sounding;
     channel.midiIn(0x90, 69, 100, 0, true);

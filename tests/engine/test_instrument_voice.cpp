@@ -471,8 +471,8 @@ TEST_F(VoiceTest, CutoffsStayClampedAndOutputFinite)
         {
             for (int id = 1; id < 34; ++id)
                 channel.setParameter(id, setting);
-            channel.setParameter(49, setting);
-            channel.setParameter(5, 1.0f);
+            channel.setParameter(ParameterId::LFOAttack, setting);
+            channel.setParameter(ParameterId::OscSustain, 1.0f);
             channel.modulation = setting;
             channel.bend = setting * 2.0 - 1.0;
             channel.bendRange = 12.0f;

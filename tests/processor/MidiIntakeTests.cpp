@@ -17,19 +17,20 @@ TEST_F(ProcessorTest, ControllerMapFollowsTheMidiMappingTable)
 
 TEST_F(ProcessorTest, ControllerSevenSetsMainVolumeAndTheEngineFollowsNextBlock)
 {
+    constexpr int volume = ParameterId::MainVolume;
     ValueRecorder recorder;
-    processor.getParameters()[0]->addListener(&recorder);
+    processor.getParameters()[volume]->addListener(&recorder);
 
     render(kBlock, midiOf({ { juce::MidiMessage::controllerEvent(3, 7, 127), 300 } }));
-    EXPECT_EQ(value(0), 1.0f);
+    EXPECT_EQ(value(volume), 1.0f);
     ASSERT_EQ(recorder.changes.size(), 1u);
-    EXPECT_EQ(recorder.changes[0], std::make_pair(0, 1.0f));
+    EXPECT_EQ(recorder.changes[0], std::make_pair(volume, 1.0f));
     // This block was retargeted before the controller arrived.
-    EXPECT_EQ(processor.getChannel().getParameterNormalised(0), 0.5f);
+    EXPECT_EQ(processor.getChannel().getParameterNormalised(volume), 0.5f);
 
     render(kBlock);
-    EXPECT_EQ(processor.getChannel().getParameterNormalised(0), 1.0f);
-    processor.getParameters()[0]->removeListener(&recorder);
+    EXPECT_EQ(processor.getChannel().getParameterNormalised(volume), 1.0f);
+    processor.getParameters()[volume]->removeListener(&recorder);
 }
 
 TEST_F(ProcessorTest, OnlyMappedControllersDriveParametersAndEachOnlyItsOwn)
