@@ -257,6 +257,9 @@ TamroAudioProcessorEditor::TamroAudioProcessorEditor(TamroAudioProcessor& p, Opt
     addTab(&masterPageComponent, "tamro/tabbar_master", "MASTER");
 
     completeConstruction();
+    // The pages with note-length pickers lie above the others, so that an
+    // open picker of the full layout is not covered by the master page.
+    masterPageComponent.toBehind(&lfoFilterPageComponent);
     // The switches' rules hold from the first picture on, not only from the first tick.
     tick();
 }
@@ -569,6 +572,12 @@ void TamroAudioProcessorEditor::layOut(bool small)
         choices.verticalSpacing = row.verticalSpacing;
         choices.divisions = row.divisions;
         picker.updatePopupBounds();
+
+        // Kept inside its page with its frame: the LFO's picker of the small
+        // layout would reach 10 points below the window.
+        const int overflow = picker.getBottom() - ((int) getDesignSize().y - 2);
+        if (overflow > 0)
+            picker.setTopLeftPosition(picker.getX(), picker.getY() - overflow);
     }
 }
 
