@@ -284,6 +284,8 @@ void TamroAudioProcessorEditor::buildWidgets()
         widget.setVisible(true);
         page.addChildComponent(widget);
     };
+    // The resizeable knobs share one set of their 28 images.
+    const auto knobImages = ResizeableOrvaneKnob::loadSizeImages(&a);
     constexpr auto plainSize = OrvaneKnob::XS;
     constexpr auto plainStyle = OrvaneKnob::Shadow;
 
@@ -314,11 +316,11 @@ void TamroAudioProcessorEditor::buildWidgets()
     filterPlate.init(&a);
     titled(filterPlate, "FILTER");
     add(lfo, filterPlate);
-    hpFreq.init(Id::HPFreq, this, &a, "HP");
+    hpFreq.init(Id::HPFreq, this, &a, "HP", knobImages);
     add(lfo, hpFreq);
     hpReso.init(Id::HPReso, this, &a, plainSize, plainStyle, "");
     add(lfo, hpReso);
-    lpFreq.init(Id::LPFreq, this, &a, "LP");
+    lpFreq.init(Id::LPFreq, this, &a, "LP", knobImages);
     add(lfo, lpFreq);
     lpReso.init(Id::LPReso, this, &a, plainSize, plainStyle, "");
     add(lfo, lpReso);
@@ -351,7 +353,7 @@ void TamroAudioProcessorEditor::buildWidgets()
     add(lfo, lfoToPitch);
     lfoPitchModWheel.init(Id::LFOPitchModWheel, this, &a, "", QVPlacement::Bottom);
     add(lfo, lfoPitchModWheel);
-    lfoSpeed.init(Id::LFOFrequency, this, &a, "SPEED");
+    lfoSpeed.init(Id::LFOFrequency, this, &a, "SPEED", knobImages);
     add(lfo, lfoSpeed);
     lfoNotePicker.init(Id::LFOLengthMultiplier, &lfo, this, &a);
     add(lfo, lfoNotePicker.getAnchor());
@@ -384,9 +386,9 @@ void TamroAudioProcessorEditor::buildWidgets()
     add(fx, delayHP);
     delayLP.init(Id::DelayLP, this, &a, plainSize, plainStyle, "LP");
     add(fx, delayLP);
-    delayFeedback.init(Id::DelayFeedback, this, &a, "FEEDBACK");
+    delayFeedback.init(Id::DelayFeedback, this, &a, "FEEDBACK", knobImages);
     add(fx, delayFeedback);
-    delayMix.init(Id::DelayMix, this, &a, "MIX");
+    delayMix.init(Id::DelayMix, this, &a, "MIX", knobImages);
     add(fx, delayMix);
     feedbackArrows = QVGraphics::LoadImage(&a, "tamro/fb_arrows.png");
     feedbackArrowsSmall = QVGraphics::LoadImage(&a, "tamro/fb_arrows2.png");
@@ -409,11 +411,11 @@ void TamroAudioProcessorEditor::buildWidgets()
     auto& master = masterPageComponent;
     legatoMode.init(Id::LegatoMode, this, &a, "LEGATO", QVPlacement::Left);
     add(master, legatoMode);
-    legatoTime.init(Id::LegatoTime, this, &a, "GLIDE");
+    legatoTime.init(Id::LegatoTime, this, &a, "GLIDE", knobImages);
     add(master, legatoTime);
-    pitchBendRange.init(Id::PitchBendRange, this, &a, "PB RANGE");
+    pitchBendRange.init(Id::PitchBendRange, this, &a, "PB RANGE", knobImages);
     add(master, pitchBendRange);
-    mainVolume.init(Id::MainVolume, this, &a, "OUTPUT");
+    mainVolume.init(Id::MainVolume, this, &a, "OUTPUT", knobImages);
     add(master, mainVolume);
     gainVelMod.init(Id::GainVelMod, this, &a, "VEL MOD", QVPlacement::Left);
     add(master, gainVelMod);

@@ -159,13 +159,14 @@ protected:
 
     juce::File folder;
 
-private:
     struct SavedValue
     {
         bool hasValue = false;
         std::string value;
     };
 
+    // Sets an environment variable for the render host; the old value comes
+    // back when the test ends.
     void saveAndSet(const char* name, const juce::String& value)
     {
         SavedValue saved;
@@ -178,5 +179,6 @@ private:
         setenv(name, value.toRawUTF8(), 1);
     }
 
+private:
     std::vector<std::pair<std::string, SavedValue>> savedEnvironment;
 };
