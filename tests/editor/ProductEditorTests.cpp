@@ -324,8 +324,29 @@ TEST (ProductEditor, HostSyncSwitchesDimTheFreeRateControlsAndLiveTheNotePicker)
     }
 
     // A click on the disabled LFO picker opens nothing.
-    editor.getNotePicker (Id::LFOLengthMultiplier).btnClicked (&picker.getAnchor().button);
+    picker.btnClicked (&picker.getAnchor().button);
     EXPECT_FALSE (picker.isPresented());
+
+    // With sync on it opens, above every page and inside the window in both layouts.
+    setParameter (processor, Id::LFOHostSync, 1.0f);
+    editor.timerCallback();
+    editor.setVisible (true);
+    for (int width : { 1024, 570 })
+    {
+        SCOPED_TRACE (width);
+        editor.setSize (width, width == 1024 ? 335 : 177);
+        editor.getTabs().radioButtonClick (Editor::lfoFilterPage);
+        picker.btnClicked (&picker.getAnchor().button);
+        ASSERT_TRUE (picker.isPresented());
+        EXPECT_LE (picker.getBottom(), (int) editor.getDesignSize().y);
+        for (int note = 0; note < OrvanePopupList::numNotes; ++note)
+        {
+            auto& choice = picker.getChoices().getSlot (note).button;
+            auto* hit = editor.getComponentAt (editor.getLocalPoint (&choice, choice.getLocalBounds().getCentre()));
+            EXPECT_TRUE (hit == &choice || choice.isParentOf (hit)) << note;
+        }
+        picker.dismiss();
+    }
 }
 
 TEST (ProductEditor, TooltipTextsByIdThroughTheEditor)
