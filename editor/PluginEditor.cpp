@@ -252,7 +252,7 @@ TamroAudioProcessorEditor::TamroAudioProcessorEditor(TamroAudioProcessor& p, Opt
     buildWidgets();
 
     addTab(&oscPageComponent, "tamro/tabbar_osc", "OSC");
-    addTab(&lfoFilterPageComponent, "tamro/tabbar_lfo-filter", "LFO/FILTER");
+    addTab(&lfoFilterPageComponent, "tamro/tabbar_lfo-filter", "LFO/FLT");
     addTab(&effectsPageComponent, "tamro/tabbar_effects", "EFFECTS");
     addTab(&masterPageComponent, "tamro/tabbar_master", "MASTER");
 
