@@ -159,14 +159,13 @@ protected:
 
     juce::File folder;
 
+private:
     struct SavedValue
     {
         bool hasValue = false;
         std::string value;
     };
 
-    // Sets an environment variable for the render host; the old value comes
-    // back when the test ends.
     void saveAndSet(const char* name, const juce::String& value)
     {
         SavedValue saved;
@@ -179,6 +178,5 @@ protected:
         setenv(name, value.toRawUTF8(), 1);
     }
 
-private:
     std::vector<std::pair<std::string, SavedValue>> savedEnvironment;
 };

@@ -119,12 +119,6 @@ TEST_F(EditorHostTest, EditorOpensAtItsReportedSizeAndDraws)
 
 TEST_F(EditorHostTest, EditorOpensAndClosesTwentyTimesWithoutGrowingMemory)
 {
-    // Under AddressSanitizer freed memory waits in a quarantine (256 MB by
-    // default) that a few rounds of the editor fill and then churn, which
-    // the resident size shows; a small one keeps that noise below a leak's
-    // size. (Leaks themselves LeakSanitizer reports at the host's exit.)
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    saveAndSet("ASAN_OPTIONS", juce::String(asan != nullptr ? asan : "") + ":quarantine_size_mb=8");
     const auto r = render({ "--editor-open-close", "20", "--idle-ms", "100" });
     ASSERT_EQ(r.exitCode, 0) << r.output;
     for (int round = 1; round <= 20; ++round)
