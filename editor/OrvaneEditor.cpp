@@ -100,14 +100,19 @@ OrvaneEditor::OrvaneEditor (OrvaneAudioProcessor& p, Options opts)
 
 OrvaneEditor::~OrvaneEditor()
 {
+    beginTeardown();
+    pluginProcessor.removeChangeListener (this);
+    presetController.reset();
+    tooltip.reset();
+}
+
+void OrvaneEditor::beginTeardown()
+{
     // The GL thread paints the component tree: stop it before anything goes.
     openGLContext.detach();
     stopTimer();
-    pluginProcessor.removeChangeListener (this);
     // A drag cut short by closing the editor still ends its gestures.
     endOpenGestures();
-    presetController.reset();
-    tooltip.reset();
 }
 
 void OrvaneEditor::completeConstruction()

@@ -152,6 +152,11 @@ protected:
     // controller with its strip, the meters, the tooltip, the timer, a first
     // refresh and the design size.
     void completeConstruction();
+    // The first step of a product editor's destructor, while its widgets
+    // still exist: stops the OpenGL thread (which paints the component tree)
+    // and the timer, and ends the gestures of a drag cut short. Safe to call
+    // more than once; the base destructor calls it too.
+    void beginTeardown();
 
     QVBackground background;
     QVAssetManager assets;

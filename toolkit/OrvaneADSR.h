@@ -6,6 +6,8 @@
 #include "toolkit/QVBackgroundElement.h"
 #include "toolkit/QVParameterComponent.h"
 
+#include <array>
+
 class QVAssetManager;
 
 // The envelope editor: draws attack, decay, sustain and release as a curve
@@ -81,6 +83,8 @@ public:
     void drawForeground (juce::Graphics& g, juce::Rectangle<float> rect, juce::Point<float> point) override;
 
     int getHorizontalTarget() const noexcept { return horizontalTarget; }
+    // The attack, decay, sustain and release ids, in that order.
+    std::array<int, 4> getParamIds() const noexcept { return { attackId, decayId, sustainId, releaseId }; }
     bool isSustainTargeted() const noexcept { return verticalTarget == 1; }
     Geometry currentGeometry();
 

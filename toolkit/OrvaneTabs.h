@@ -22,8 +22,10 @@ public:
     };
 
     static constexpr int capacity = 10;
-    // Shown size of a tab whose active image is missing: that of the tab art.
-    static constexpr float nominalWidth = 136.0f;
+    // Shown size of a tab whose active image is missing: that of the tab
+    // art, narrow enough that four tabs from x 16 stay left of the preset
+    // strip of the small layout (at x 285).
+    static constexpr float nominalWidth = 62.0f;
     static constexpr float nominalHeight = 22.0f;
 
     OrvaneTabs() = default;

@@ -33,8 +33,9 @@ void OrvaneXYPad::init (int xParamId, int yParamId, QVParameterDelegate* delegat
 
     activeImage = QVGraphics::LoadImage (assets, "xy_active.png");
     defaultImage = QVGraphics::LoadImage (assets, "xy_default.png");
-    handleWidth = activeImage.isValid() ? (float) activeImage.getWidth() * 0.5f : 0.0f;
-    handleHeight = activeImage.isValid() ? (float) activeImage.getHeight() * 0.5f : 0.0f;
+    // Without the art the handle keeps the art's size and is drawn plain.
+    handleWidth = activeImage.isValid() ? (float) activeImage.getWidth() * 0.5f : plainHandleSize;
+    handleHeight = activeImage.isValid() ? (float) activeImage.getHeight() * 0.5f : plainHandleSize;
 
     plate.init (assets);
 }
@@ -131,7 +132,14 @@ void OrvaneXYPad::paint (juce::Graphics& g)
     const juce::Image& handle = active ? activeImage : defaultImage;
 
     if (handle.isValid() && handleWidth > 0.0f && handleHeight > 0.0f)
+    {
         g.drawImage (handle, { p.x, p.y, handleWidth, handleHeight });
+    }
+    else if (! handle.isValid())
+    {
+        g.setColour (juce::Colour (active ? 0xff202020u : 0xc0222222u));
+        g.fillEllipse (p.x, p.y, handleWidth, handleHeight);
+    }
 }
 
 void OrvaneXYPad::resized()

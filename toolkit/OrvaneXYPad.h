@@ -23,6 +23,8 @@ public:
     static constexpr float handleInset = 8.0f;
     static constexpr juce::uint32 crosshairColour = 0x78868a8d;
     static constexpr juce::uint32 titleColour = 0xff4a4a4a;
+    // Shown size of the handle art; a pad without it draws a plain dot this size.
+    static constexpr float plainHandleSize = 14.0f;
 
     OrvaneXYPad() = default;
     ~OrvaneXYPad() override = default;

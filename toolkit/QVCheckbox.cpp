@@ -50,11 +50,18 @@ void QVSwitchButton::paint (juce::Graphics& g)
 
 void QVSwitchButton::drawGeneric (juce::Graphics& g)
 {
-    const auto bounds = getLocalBounds().toFloat();
-    g.setColour (juce::Colour (0xa0222222));
-    g.fillRoundedRectangle (bounds, 3.0f);
-    g.setColour (juce::Colour (pressed ? 0xf0f0f0f0 : 0xf0ffffff));
-    g.drawText (state ? "On" : "Off", bounds, juce::Justification::centred, true);
+    // A box of the art's shown size in the middle, so that titles placed
+    // beside the art stay clear of it; a light square inside when on.
+    const auto box = getLocalBounds().toFloat().withSizeKeepingCentre (plainBoxSize, plainBoxSize)
+                         .getIntersection (getLocalBounds().toFloat());
+    g.setColour (juce::Colour (pressed ? 0xd0222222 : 0xa0222222));
+    g.fillRoundedRectangle (box, 3.0f);
+
+    if (state)
+    {
+        g.setColour (juce::Colour (0xf0f0f0f0));
+        g.fillRoundedRectangle (box.reduced (4.0f), 1.5f);
+    }
 }
 
 //==============================================================================

@@ -33,7 +33,12 @@ public:
     // The chosen image at half its pixel size, centred; the vector form
     // when the on or the off image is missing.
     void paint (juce::Graphics& g) override;
+    // The vector form: a dark box of plainBoxSize in the middle, with a
+    // light square inside when on.
     virtual void drawGeneric (juce::Graphics& g);
+
+    // Shown size of the checkbox art.
+    static constexpr float plainBoxSize = 16.0f;
 
     void setImages (const juce::Image& on, const juce::Image& off, const juce::Image& mouseDown);
     void setState (bool isOn) { state = isOn; }

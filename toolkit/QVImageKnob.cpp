@@ -228,17 +228,31 @@ void DelayKnob::paint (juce::Graphics& g)
 }
 
 //==============================================================================
+std::array<ResizeableOrvaneKnob::SizeImages, OrvaneKnob::numSizes> ResizeableOrvaneKnob::loadSizeImages (QVAssetManager* assets)
+{
+    std::array<SizeImages, numSizes> images;
+
+    for (int s = 0; s < numSizes; ++s)
+    {
+        images[(size_t) s].front = QVGraphics::LoadImage (assets, getFrontImageName (s).toRawUTF8());
+
+        for (int k = 0; k < numStyles; ++k)
+            images[(size_t) s].back[(size_t) k] = QVGraphics::LoadImage (assets, getBackImageName (s, k).toRawUTF8());
+    }
+
+    return images;
+}
+
 void ResizeableOrvaneKnob::init (int newParamId, QVParameterDelegate* delegate, QVAssetManager* assets,
                                  const juce::String& newTitle)
 {
-    for (int s = 0; s < numSizes; ++s)
-    {
-        sizeImages[(size_t) s].front = QVGraphics::LoadImage (assets, getFrontImageName (s).toRawUTF8());
+    init (newParamId, delegate, assets, newTitle, loadSizeImages (assets));
+}
 
-        for (int k = 0; k < numStyles; ++k)
-            sizeImages[(size_t) s].back[(size_t) k] = QVGraphics::LoadImage (assets, getBackImageName (s, k).toRawUTF8());
-    }
-
+void ResizeableOrvaneKnob::init (int newParamId, QVParameterDelegate* delegate, QVAssetManager* assets,
+                                 const juce::String& newTitle, const std::array<SizeImages, numSizes>& images)
+{
+    sizeImages = images;
     smallLabel = makeTitleProperties (assets, "fonts/overpass-regular.ttf", 24.0f);
     largeLabel = makeTitleProperties (assets, "fonts/overpass-semibold.ttf", 30.0f);
 

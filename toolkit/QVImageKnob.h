@@ -140,6 +140,11 @@ public:
     // Loads the front and the six back images of every size (28 images),
     // then shows size 0, style 0. assets may be null.
     void init (int paramId, QVParameterDelegate* delegate, QVAssetManager* assets, const juce::String& title);
+    // The same with images loaded before (loadSizeImages), which knobs
+    // share instead of each decoding its own 28.
+    void init (int paramId, QVParameterDelegate* delegate, QVAssetManager* assets, const juce::String& title,
+               const std::array<SizeImages, numSizes>& images);
+    static std::array<SizeImages, numSizes> loadSizeImages (QVAssetManager* assets);
 
     // Takes the size and style (each clamped to its table), the matching
     // images and title settings (smallLabel for sizes 0 and 1, else

@@ -170,23 +170,78 @@ TEST_F(EditorHostTest, DragsInAnEditorReachTheHostAsGestures)
 
 TEST_F(EditorHostTest, DragOnAParameterWidgetReachesTheHostAsItsAutomation)
 {
-    // One widget per page of the editor: its parameter id and a drag, in
-    // editor pixels, that changes it.
+    // One widget per page of the editor (default layout): its parameter and
+    // a drag, in editor pixels, from its centre away from its default value.
     struct WidgetDrag
     {
+        const char* page;
         int parameterId;
         int x1, y1, x2, y2;
     };
-    const std::vector<WidgetDrag> widgetDrags {};
-    if (widgetDrags.empty())
-        GTEST_SKIP() << "no widget of the editor is bound to a parameter yet";
+    const std::vector<WidgetDrag> widgetDrags {
+        { "osc", ParameterId::RotationFreqX, 311, 120, 311, 70 },    // fader "FREQ X"
+        { "LFO-filter", ParameterId::LFOToLP, 515, 179, 515, 150 },  // knob "LP" of the LFO
+        { "effects", ParameterId::DelayWidth, 819, 59, 819, 90 },    // knob "WIDTH"
+        { "master", ParameterId::MainVolume, 951, 248, 951, 220 },   // knob "OUTPUT"
+    };
 
     for (const auto& d : widgetDrags)
     {
+        SCOPED_TRACE(d.page);
         const auto r = render({ "--drag", juce::String(d.x1) + "," + juce::String(d.y1) + "," + juce::String(d.x2) + "," + juce::String(d.y2),
                                 "--idle-ms", "200" });
         ASSERT_EQ(r.exitCode, 0) << r.output;
-        expectOneGesture(automationCalls(r.output), d.parameterId, r.output);
+        const auto calls = automationCalls(r.output);
+        expectOneGesture(calls, d.parameterId, r.output);
+        // The value moved away from the default, in the drag's direction.
+        ASSERT_GE(calls.size(), 3u);
+        const float last = calls[calls.size() - 2].value;
+        const float start = ParameterDefaultValues[d.parameterId];
+        EXPECT_EQ(last > start, d.y2 < d.y1) << r.output;
+        EXPECT_NE(last, start) << r.output;
+    }
+}
+
+TEST_F(EditorHostTest, EachPageShowsItsWidgetsOnTheBackground)
+{
+    // The built plug-in reads its art from the machine-wide folder; these
+    // colours are those of the editor without it (plain widgets on the fill).
+    const auto archive = juce::File::getSpecialLocation(juce::File::commonApplicationDataDirectory)
+                             .getChildFile("Quorvanda/Tamro/appdata/Assets.qva");
+    if (archive.existsAsFile())
+        GTEST_SKIP() << "the editor's art is installed in " << archive.getFullPathName();
+
+    const auto png = file("pages.png");
+    const auto r = render({ "--editor-png", png.getFullPathName(), "--idle-ms", "300" });
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto image = juce::ImageFileFormat::loadFrom(png);
+    ASSERT_TRUE(image.isValid()) << png.getFullPathName();
+
+    const juce::uint32 fill = 0xffd3e6f2, handle = 0xff333333, knobFace = 0xfffafafa, plainKnob = 0xff646b6f;
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        juce::uint32 colour;
+    };
+    const Probe probes[] = {
+        { "osc: pad area", 150, 60, fill },
+        { "osc: fader FREQ X handle", 311, 130, handle },
+        { "LFO-filter: pad area", 600, 60, fill },
+        { "LFO-filter: knob LP face", 515, 185, knobFace },
+        { "effects: beside the EQ", 900, 250, fill },
+        { "effects: fader LEVEL handle", 796, 168, handle },
+        { "effects: knob MID face", 866, 170, knobFace },
+        { "master: below the knobs", 850, 300, fill },
+        { "master: knob OUTPUT", 950, 250, plainKnob },
+    };
+    for (const auto& p : probes)
+    {
+        const auto c = image.getPixelAt(p.x, p.y);
+        const juce::Colour expected(p.colour);
+        EXPECT_NEAR(c.getRed(), expected.getRed(), 8) << p.what;
+        EXPECT_NEAR(c.getGreen(), expected.getGreen(), 8) << p.what;
+        EXPECT_NEAR(c.getBlue(), expected.getBlue(), 8) << p.what;
     }
 }
 

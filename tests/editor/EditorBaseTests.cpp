@@ -142,7 +142,7 @@ TEST (EditorBase, PaintShowsThePreRenderedBackgroundCentred)
     // Outside the content the editor's own colour, inside it the renderer's fill.
     EXPECT_EQ (image.getPixelAt (40, 200), editor.getBackgroundColour());
     EXPECT_EQ (image.getPixelAt (600, 15), editor.getBackgroundColour());
-    EXPECT_EQ (image.getPixelAt (600, 200), juce::Colour (TamroAudioProcessorEditor::backgroundFillColour));
+    EXPECT_EQ (image.getPixelAt (108, 207), juce::Colour (TamroAudioProcessorEditor::backgroundFillColour));
     EXPECT_EQ (image.getPixelAt (100, 45), juce::Colour (TamroAudioProcessorEditor::backgroundFillColour));
     EXPECT_EQ (image.getPixelAt (500, 360), juce::Colour (TamroAudioProcessorEditor::backgroundFillColour));
     EXPECT_EQ (image.getPixelAt (1105, 100), juce::Colour (TamroAudioProcessorEditor::backgroundFillColour));

@@ -171,9 +171,18 @@ TEST (Checkbox, WithoutArtDrawsARoundedBox)
     OrvaneCheckbox checkbox;
     checkbox.init (31, nullptr, nullptr, "", QVPlacement::Right);
     EXPECT_EQ (checkbox.getBounds(), juce::Rectangle<int> (0, 0, 32, 32));
-    const auto image = snapshotOf (checkbox);
-    EXPECT_EQ (image.getPixelAt (2, 16).getAlpha(), 0xa0);
-    EXPECT_LT (image.getPixelAt (0, 0).getAlpha(), 0x20); // rounded corner
+    // A box of the art's size in the middle, so titles placed for the art stay clear.
+    auto image = snapshotOf (checkbox);
+    EXPECT_EQ (image.getPixelAt (16, 16).getAlpha(), 0xa0);
+    EXPECT_EQ (image.getPixelAt (11, 16).getAlpha(), 0xa0);
+    EXPECT_EQ (image.getPixelAt (2, 16).getAlpha(), 0);
+    EXPECT_LT (image.getPixelAt (8, 8).getAlpha(), 0x20); // rounded corner
+
+    // On: a light square inside.
+    checkbox.setValue (1.0f);
+    image = snapshotOf (checkbox);
+    EXPECT_GT (image.getPixelAt (16, 16).getBrightness(), 0.9f);
+    EXPECT_EQ (image.getPixelAt (9, 16).getAlpha(), 0xa0);
 }
 
 #ifdef TAMRO_DEFAULT_ARCHIVE

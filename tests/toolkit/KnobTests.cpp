@@ -293,6 +293,27 @@ struct ArchiveFixture
     QVAssetManager assets { juce::File (TAMRO_DEFAULT_ARCHIVE) };
 };
 
+// Knobs given one set of images loaded before share them and show what a
+// knob that loads its own shows.
+TEST (Knob, ResizeableKnobsShareImagesLoadedOnce)
+{
+    ArchiveFixture a;
+    const auto images = ResizeableOrvaneKnob::loadSizeImages (&a.assets);
+    ResizeableOrvaneKnob own, shared;
+    own.init (35, nullptr, &a.assets, "FEEDBACK");
+    shared.init (39, nullptr, &a.assets, "MIX", images);
+
+    for (int size = 0; size < OrvaneKnob::numSizes; ++size)
+    {
+        own.setSizeAndStyle (size, 3);
+        shared.setSizeAndStyle (size, 3);
+        EXPECT_EQ (shared.getBounds(), own.getBounds()) << size;
+        ASSERT_TRUE (shared.knobImage.isValid());
+        EXPECT_EQ (shared.knobImage, images[(size_t) size].front);
+        EXPECT_EQ (shared.backgroundSize, own.backgroundSize);
+    }
+}
+
 // Every image the knobs name is in the default art: each size and style,
 // and the plain grid that an unknown style asks for.
 TEST (Knob, DefaultArchiveServesEveryKnobImage)

@@ -199,7 +199,12 @@ TEST (Plate, DefaultArtIsDrawnAtItsPlaceInTheBackgroundWithItsTitle)
 
     // The plate lies at (30, 40) in root, (60, 80) on the doubled surface.
     EXPECT_EQ (image.getPixelAt (59, 120), juce::Colours::black);
-    EXPECT_EQ (image.getPixelAt (120, 120), plate.getFrame().centreColour);
+    // The panel's fill, over the background (the default art is translucent).
+    const auto fill = juce::Colours::black.overlaidWith (plate.getFrame().centreColour);
+    const auto shown = image.getPixelAt (120, 120);
+    EXPECT_NEAR (shown.getRed(), fill.getRed(), 2);
+    EXPECT_NEAR (shown.getGreen(), fill.getGreen(), 2);
+    EXPECT_NEAR (shown.getBlue(), fill.getBlue(), 2);
     EXPECT_EQ (image.getPixelAt (259, 199), juce::Colours::black);
     EXPECT_NE (image.getPixelAt (61, 120), juce::Colours::black); // the frame's left edge
 

@@ -117,7 +117,9 @@ TEST (Tabs, WithoutAnyArchiveTabsHaveTheNominalSizeAndPaintTheirLabel)
                            QVGraphics::LoadImage (&none, "tamro/tabbar_osc_active.png"),
                            QVGraphics::LoadImage (&none, "tamro/tabbar_osc_mousedown.png"), "OSC");
     ASSERT_NE (b, nullptr);
-    EXPECT_EQ (tabs.getTab (0).width, 136.0f);
+    EXPECT_EQ (tabs.getTab (0).width, OrvaneTabs::nominalWidth);
+    // Four of them fit left of the small layout's preset strip.
+    EXPECT_LE (16.0f + 4.0f * OrvaneTabs::nominalWidth + 15.0f, 285.0f);
     EXPECT_EQ (tabs.getTab (0).height, 22.0f);
     EXPECT_EQ (b->shownLabel(), "OSC");
 

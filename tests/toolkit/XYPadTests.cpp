@@ -212,15 +212,19 @@ TEST (XYPad, PadWithoutSizeKeepsItsValues)
     EXPECT_EQ (p.delegate.calls.size(), 8u);
 }
 
-TEST (XYPad, MissingArchiveGivesNoHandleAndPaintsTheCrosshair)
+TEST (XYPad, MissingArchiveGivesAPlainHandleAndPaintsTheCrosshair)
 {
     Pad p (100, 100, 0.5f);
-    EXPECT_EQ (p.pad.getHandleSize(), juce::Point<float> (0.0f, 0.0f));
+    const float s = OrvaneXYPad::plainHandleSize;
+    EXPECT_EQ (p.pad.getHandleSize(), juce::Point<float> (s, s));
 
     const auto image = paintPad (p.pad);
-    // The crosshair spans the whole pad through the middle: a dash at its start.
-    EXPECT_GT (image.getPixelAt (1, 50).getAlpha(), 0);
-    EXPECT_GT (image.getPixelAt (50, 1).getAlpha(), 0);
+    // A dark dot in the middle, where the handle is for 0.5, 0.5.
+    EXPECT_GT (image.getPixelAt (50, 50).getAlpha(), 0x80);
+    EXPECT_LT (image.getPixelAt (50, 50).getBrightness(), 0.3f);
+    // The crosshair runs between the handle's centres at the ends: a dash at its start.
+    EXPECT_GT (image.getPixelAt (8, 50).getAlpha(), 0);
+    EXPECT_GT (image.getPixelAt (50, 8).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (20, 20).getAlpha(), 0);
 }
 

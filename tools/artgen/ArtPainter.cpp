@@ -386,7 +386,9 @@ std::vector<ArtPainter::Art> ArtPainter::paintAll() const
     add ("led_red.png", led (juce::Colour (0xffe0605a)));
     add ("led_off.png", led (palette::muted.withAlpha (0.55f)));
 
-    add ("scale9_panel.png", scale9Box (palette::panel, palette::panelEdge));
+    // Panels are slightly translucent, so that the guide lines the editor
+    // draws beneath them (filter links, feedback arrows) still show.
+    add ("scale9_panel.png", scale9Box (palette::panel.withAlpha (0.6f), palette::panelEdge));
     // The value bubble and the note popup are light, so that their dark
     // grey text (the tooltip value, the note titles) reads on them.
     add ("scale9_tooltip_box.png", scale9Box (palette::light, palette::muted));
@@ -429,14 +431,16 @@ std::vector<ArtPainter::Art> ArtPainter::paintAll() const
     add ("tamro/fb_arrows2.png", feedbackArrows (true));
 
     const char* tabs[] = { "osc", "lfo-filter", "effects", "master" };
-    const char* tabLabels[] = { "OSC", "LFO / FILTER", "EFFECTS", "MASTER" };
+    const char* tabLabels[] = { "OSC", "LFO/FILTER", "EFFECTS", "MASTER" };
 
+    // 62 points wide: the four tabs of the small layout, from x 16 and 5
+    // apart, end left of its preset strip (x 285).
     for (int t = 0; t < 4; ++t)
     {
         const juce::String stem = juce::String ("tamro/tabbar_") + tabs[t];
-        add (stem + "_default.png", labelButton (136.0f, 22.0f, tabLabels[t], 0, 11.0f));
-        add (stem + "_active.png", labelButton (136.0f, 22.0f, tabLabels[t], 1, 11.0f));
-        add (stem + "_mousedown.png", labelButton (136.0f, 22.0f, tabLabels[t], 2, 11.0f));
+        add (stem + "_default.png", labelButton (62.0f, 22.0f, tabLabels[t], 0, 10.0f));
+        add (stem + "_active.png", labelButton (62.0f, 22.0f, tabLabels[t], 1, 10.0f));
+        add (stem + "_mousedown.png", labelButton (62.0f, 22.0f, tabLabels[t], 2, 10.0f));
     }
 
     return art;
