@@ -64,10 +64,21 @@ TAMRO_INLINE void store(int32_t* p, FloatMask v) { std::memcpy(p, &v, sizeof v);
 TAMRO_INLINE Doubles splat(double x) { return Doubles {} + x; }
 TAMRO_INLINE Floats splat(float x) { return Floats {} + x; }
 TAMRO_INLINE DoubleMask splat(long long x) { return DoubleMask {} + x; }
+#if TAMRO_LANES == 8
+// GCC splits these conversions of eight lanes into halves; each is a single
+// instruction (the same conversion) in AVX-512. (The forms with a mask of all
+// lanes: the plain ones start from an undefined register, which GCC 12 warns
+// about.)
+TAMRO_INLINE Doubles widen(Floats v) { return (Doubles) _mm512_maskz_cvtps_pd(0xff, (__m256) v); }
+TAMRO_INLINE Floats narrow(Doubles v) { return (Floats) _mm512_maskz_cvtpd_ps(0xff, (__m512d) v); }
+TAMRO_INLINE DoubleMask widen(FloatMask m) { return (DoubleMask) _mm512_maskz_cvtepi32_epi64(0xff, (__m256i) m); }
+TAMRO_INLINE FloatMask narrow(DoubleMask m) { return (FloatMask) _mm512_maskz_cvtepi64_epi32(0xff, (__m512i) m); }
+#else
 TAMRO_INLINE Doubles widen(Floats v) { return __builtin_convertvector(v, Doubles); }
 TAMRO_INLINE Floats narrow(Doubles v) { return __builtin_convertvector(v, Floats); }
 TAMRO_INLINE DoubleMask widen(FloatMask m) { return __builtin_convertvector(m, DoubleMask); }
 TAMRO_INLINE FloatMask narrow(DoubleMask m) { return __builtin_convertvector(m, FloatMask); }
+#endif
 
 TAMRO_INLINE bool any(DoubleMask m)
 {
