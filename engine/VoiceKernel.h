@@ -73,6 +73,18 @@ TAMRO_INLINE Doubles widen(Floats v) { return (Doubles) _mm512_maskz_cvtps_pd(0x
 TAMRO_INLINE Floats narrow(Doubles v) { return (Floats) _mm512_maskz_cvtpd_ps(0xff, (__m512d) v); }
 TAMRO_INLINE DoubleMask widen(FloatMask m) { return (DoubleMask) _mm512_maskz_cvtepi32_epi64(0xff, (__m256i) m); }
 TAMRO_INLINE FloatMask narrow(DoubleMask m) { return (FloatMask) _mm512_maskz_cvtepi64_epi32(0xff, (__m512i) m); }
+#elif TAMRO_LANES == 4
+// GCC may split these into halves, through memory; AVX2 does each in one
+// instruction. A mask narrows to the low half of each of its lanes, as the
+// conversion does.
+TAMRO_INLINE Doubles widen(Floats v) { return (Doubles) _mm256_cvtps_pd((__m128) v); }
+TAMRO_INLINE Floats narrow(Doubles v) { return (Floats) _mm256_cvtpd_ps((__m256d) v); }
+TAMRO_INLINE DoubleMask widen(FloatMask m) { return (DoubleMask) _mm256_cvtepi32_epi64((__m128i) m); }
+TAMRO_INLINE FloatMask narrow(DoubleMask m)
+{
+    const __m256i lowHalves = _mm256_permutevar8x32_epi32((__m256i) m, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+    return (FloatMask) _mm256_castsi256_si128(lowHalves);
+}
 #else
 TAMRO_INLINE Doubles widen(Floats v) { return __builtin_convertvector(v, Doubles); }
 TAMRO_INLINE Floats narrow(Doubles v) { return __builtin_convertvector(v, Floats); }
