@@ -86,10 +86,33 @@ TAMRO_INLINE FloatMask narrow(DoubleMask m)
     return (FloatMask) _mm256_castsi256_si128(lowHalves);
 }
 #else
-TAMRO_INLINE Doubles widen(Floats v) { return __builtin_convertvector(v, Doubles); }
-TAMRO_INLINE Floats narrow(Doubles v) { return __builtin_convertvector(v, Floats); }
-TAMRO_INLINE DoubleMask widen(FloatMask m) { return __builtin_convertvector(m, DoubleMask); }
-TAMRO_INLINE FloatMask narrow(DoubleMask m) { return __builtin_convertvector(m, FloatMask); }
+// Two floats are half a register, which GCC converts lane by lane with
+// shuffles; SSE2 converts the low two in one instruction. Lane masks (all
+// ones or zero) widen by repeating each half and narrow to the low halves.
+TAMRO_INLINE __m128i lowHalf(uint64_t bits) { return _mm_cvtsi64_si128((long long) bits); }
+template <typename Half>
+TAMRO_INLINE Half fromLowHalf(__m128i v)
+{
+    const long long bits = _mm_cvtsi128_si64(v);
+    Half half;
+    std::memcpy(&half, &bits, sizeof half);
+    return half;
+}
+template <typename Half>
+TAMRO_INLINE uint64_t bitsOf(Half v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+TAMRO_INLINE Doubles widen(Floats v) { return (Doubles) _mm_cvtps_pd(_mm_castsi128_ps(lowHalf(bitsOf(v)))); }
+TAMRO_INLINE Floats narrow(Doubles v) { return fromLowHalf<Floats>(_mm_castps_si128(_mm_cvtpd_ps((__m128d) v))); }
+TAMRO_INLINE DoubleMask widen(FloatMask m)
+{
+    const __m128i halves = lowHalf(bitsOf(m));
+    return (DoubleMask) _mm_unpacklo_epi32(halves, halves);
+}
+TAMRO_INLINE FloatMask narrow(DoubleMask m) { return fromLowHalf<FloatMask>(_mm_shuffle_epi32((__m128i) m, 0x08)); }
 #endif
 
 TAMRO_INLINE bool any(DoubleMask m)
