@@ -302,12 +302,18 @@ TAMRO_INLINE Floats sine(Floats x, DoubleMask valid)
 }
 
 // The coefficients of Biquad::computeCoefficients for cutoff fc, damping d
-// and the reciprocal of the rate.
+// and the reciprocal of the rate, in two steps: the parts and the division
+// (coefficientParts), and the products with the division's result
+// (coefficients), taken a stage later so that the division is done by then.
 struct Coefficients
 {
     Doubles b0, a1, a2;
 };
-TAMRO_INLINE Coefficients coefficients(Doubles fc, Doubles d, Doubles inverseRate)
+struct CoefficientParts
+{
+    Doubles nn, dnm, mm, scale;
+};
+TAMRO_INLINE CoefficientParts coefficientParts(Doubles fc, Doubles d, Doubles inverseRate)
 {
     const double kPi = 3.141592653589793;
     Doubles angle = splat(kPi) * fc * inverseRate;
@@ -329,8 +335,22 @@ TAMRO_INLINE Coefficients coefficients(Doubles fc, Doubles d, Doubles inverseRat
     const Doubles nn = numerator * numerator;
     const Doubles mm = denominator * denominator;
     const Doubles dnm = d * numerator * denominator;
-    const Doubles scale = splat(1.0) / (nn + dnm + mm);
-    return { nn * scale, splat(2.0) * (nn - mm) * scale, (nn - dnm + mm) * scale };
+    return { nn, dnm, mm, splat(1.0) / (nn + dnm + mm) };
+}
+TAMRO_INLINE Coefficients coefficients(const CoefficientParts& p)
+{
+    return { p.nn * p.scale, splat(2.0) * (p.nn - p.mm) * p.scale, (p.nn - p.dnm + p.mm) * p.scale };
+}
+TAMRO_INLINE void store(VoiceLaneState::CoefficientLanes& lanes, int o, const CoefficientParts& p)
+{
+    store(lanes.nn + o, p.nn);
+    store(lanes.dnm + o, p.dnm);
+    store(lanes.mm + o, p.mm);
+    store(lanes.scale + o, p.scale);
+}
+TAMRO_INLINE CoefficientParts load(const VoiceLaneState::CoefficientLanes& lanes, int o)
+{
+    return { load(lanes.nn + o), load(lanes.dnm + o), load(lanes.mm + o), load(lanes.scale + o) };
 }
 
 // Biquad::filter: one sample, rounded to float; the history moves on.
@@ -460,8 +480,8 @@ TAMRO_INLINE void filterStage(VoiceLaneState& s, const VoiceLaneInputs& in, int 
     const Doubles lowCutoff = clampCutoff(widen(load(s.lpFactor + o) * base), 60.0, 15000.0);
     Floats lowDamping = splat(in.lowResonance) * lpVelocity;
     lowDamping = lowDamping < splat(0.04f) ? splat(0.04f) : lowDamping;
-    const Coefficients high = coefficients(highCutoff, splat(in.highDamping), splat(in.highInverseRate));
-    const Coefficients low = coefficients(lowCutoff, widen(lowDamping), splat(in.lowInverseRate));
+    const CoefficientParts high = coefficientParts(highCutoff, splat(in.highDamping), splat(in.highInverseRate));
+    const CoefficientParts low = coefficientParts(lowCutoff, widen(lowDamping), splat(in.lowInverseRate));
 
     // Oscillator phase and its sine's argument.
     const Doubles oscillatorPhase = wrapUnit(load(s.oscillatorPhase + o) + f * splat(in.inverseRate), valid);
@@ -473,12 +493,8 @@ TAMRO_INLINE void filterStage(VoiceLaneState& s, const VoiceLaneInputs& in, int 
     store(s.filterEnvelope + o, envelope);
     store(s.oscillatorPhase + o, oscillatorPhase);
     store(s.oscillatorArgument + o, oscillatorArgument);
-    store(s.highB0 + o, high.b0);
-    store(s.highA1 + o, high.a1);
-    store(s.highA2 + o, high.a2);
-    store(s.lowB0 + o, low.b0);
-    store(s.lowA1 + o, low.a1);
-    store(s.lowA2 + o, low.a2);
+    store(s.highCoefficients, o, high);
+    store(s.lowCoefficients, o, low);
 }
 
 TAMRO_INLINE bool outputStage(VoiceLaneState& s, int o, int count)
@@ -535,8 +551,8 @@ TAMRO_INLINE bool outputStage(VoiceLaneState& s, int o, int count)
 
     // Voice sample, high-pass (low-pass output minus input), low-pass.
     const Floats x = oscillator * level * load(s.gainVelocityFactor + o) * (splat(1.0f) - load(s.gainCut + o));
-    const Coefficients high { load(s.highB0 + o), load(s.highA1 + o), load(s.highA2 + o) };
-    const Coefficients low { load(s.lowB0 + o), load(s.lowA1 + o), load(s.lowA2 + o) };
+    const Coefficients high = coefficients(load(s.highCoefficients, o));
+    const Coefficients low = coefficients(load(s.lowCoefficients, o));
     Doubles hx1 = load(s.highX1 + o), hx2 = load(s.highX2 + o), hy1 = load(s.highY1 + o), hy2 = load(s.highY2 + o);
     const Floats yhp = filter(high, x, hx1, hx2, hy1, hy2) - x;
     Doubles lx1 = load(s.lowX1 + o), lx2 = load(s.lowX2 + o), ly1 = load(s.lowY1 + o), ly2 = load(s.lowY2 + o);
