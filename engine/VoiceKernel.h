@@ -162,7 +162,7 @@ TAMRO_INLINE Doubles wrapRadians(Doubles phase, DoubleMask valid)
         return phase;
     const DoubleMask usual = outside & (phase >= splat(0.0)) & (phase < splat(1.0e15));
     Doubles wrapped = phase - turn * floorOfNonNegative(phase / turn);
-    wrapped = (wrapped >= turn) | (wrapped < splat(0.0)) ? splat(0.0) : wrapped;
+    wrapped = ((wrapped >= turn) | (wrapped < splat(0.0))) ? splat(0.0) : wrapped;
     Doubles result = usual ? wrapped : phase;
     const DoubleMask rest = outside & ~usual & valid;
     if (any(rest))
