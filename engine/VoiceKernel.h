@@ -64,10 +64,56 @@ TAMRO_INLINE void store(int32_t* p, FloatMask v) { std::memcpy(p, &v, sizeof v);
 TAMRO_INLINE Doubles splat(double x) { return Doubles {} + x; }
 TAMRO_INLINE Floats splat(float x) { return Floats {} + x; }
 TAMRO_INLINE DoubleMask splat(long long x) { return DoubleMask {} + x; }
-TAMRO_INLINE Doubles widen(Floats v) { return __builtin_convertvector(v, Doubles); }
-TAMRO_INLINE Floats narrow(Doubles v) { return __builtin_convertvector(v, Floats); }
-TAMRO_INLINE DoubleMask widen(FloatMask m) { return __builtin_convertvector(m, DoubleMask); }
-TAMRO_INLINE FloatMask narrow(DoubleMask m) { return __builtin_convertvector(m, FloatMask); }
+#if TAMRO_LANES == 8
+// GCC splits these conversions of eight lanes into halves; each is a single
+// instruction (the same conversion) in AVX-512. (The forms with a mask of all
+// lanes: the plain ones start from an undefined register, which GCC 12 warns
+// about.)
+TAMRO_INLINE Doubles widen(Floats v) { return (Doubles) _mm512_maskz_cvtps_pd(0xff, (__m256) v); }
+TAMRO_INLINE Floats narrow(Doubles v) { return (Floats) _mm512_maskz_cvtpd_ps(0xff, (__m512d) v); }
+TAMRO_INLINE DoubleMask widen(FloatMask m) { return (DoubleMask) _mm512_maskz_cvtepi32_epi64(0xff, (__m256i) m); }
+TAMRO_INLINE FloatMask narrow(DoubleMask m) { return (FloatMask) _mm512_maskz_cvtepi64_epi32(0xff, (__m512i) m); }
+#elif TAMRO_LANES == 4
+// GCC may split these into halves, through memory; AVX2 does each in one
+// instruction. A mask narrows to the low half of each of its lanes, as the
+// conversion does.
+TAMRO_INLINE Doubles widen(Floats v) { return (Doubles) _mm256_cvtps_pd((__m128) v); }
+TAMRO_INLINE Floats narrow(Doubles v) { return (Floats) _mm256_cvtpd_ps((__m256d) v); }
+TAMRO_INLINE DoubleMask widen(FloatMask m) { return (DoubleMask) _mm256_cvtepi32_epi64((__m128i) m); }
+TAMRO_INLINE FloatMask narrow(DoubleMask m)
+{
+    const __m256i lowHalves = _mm256_permutevar8x32_epi32((__m256i) m, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+    return (FloatMask) _mm256_castsi256_si128(lowHalves);
+}
+#else
+// Two floats are half a register, which GCC converts lane by lane with
+// shuffles; SSE2 converts the low two in one instruction. Lane masks (all
+// ones or zero) widen by repeating each half and narrow to the low halves.
+TAMRO_INLINE __m128i lowHalf(uint64_t bits) { return _mm_cvtsi64_si128((long long) bits); }
+template <typename Half>
+TAMRO_INLINE Half fromLowHalf(__m128i v)
+{
+    const long long bits = _mm_cvtsi128_si64(v);
+    Half half;
+    std::memcpy(&half, &bits, sizeof half);
+    return half;
+}
+template <typename Half>
+TAMRO_INLINE uint64_t bitsOf(Half v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+TAMRO_INLINE Doubles widen(Floats v) { return (Doubles) _mm_cvtps_pd(_mm_castsi128_ps(lowHalf(bitsOf(v)))); }
+TAMRO_INLINE Floats narrow(Doubles v) { return fromLowHalf<Floats>(_mm_castps_si128(_mm_cvtpd_ps((__m128d) v))); }
+TAMRO_INLINE DoubleMask widen(FloatMask m)
+{
+    const __m128i halves = lowHalf(bitsOf(m));
+    return (DoubleMask) _mm_unpacklo_epi32(halves, halves);
+}
+TAMRO_INLINE FloatMask narrow(DoubleMask m) { return fromLowHalf<FloatMask>(_mm_shuffle_epi32((__m128i) m, 0x08)); }
+#endif
 
 TAMRO_INLINE bool any(DoubleMask m)
 {
@@ -116,7 +162,7 @@ TAMRO_INLINE Doubles wrapRadians(Doubles phase, DoubleMask valid)
         return phase;
     const DoubleMask usual = outside & (phase >= splat(0.0)) & (phase < splat(1.0e15));
     Doubles wrapped = phase - turn * floorOfNonNegative(phase / turn);
-    wrapped = (wrapped >= turn) | (wrapped < splat(0.0)) ? splat(0.0) : wrapped;
+    wrapped = ((wrapped >= turn) | (wrapped < splat(0.0))) ? splat(0.0) : wrapped;
     Doubles result = usual ? wrapped : phase;
     const DoubleMask rest = outside & ~usual & valid;
     if (any(rest))
@@ -256,12 +302,18 @@ TAMRO_INLINE Floats sine(Floats x, DoubleMask valid)
 }
 
 // The coefficients of Biquad::computeCoefficients for cutoff fc, damping d
-// and the reciprocal of the rate.
+// and the reciprocal of the rate, in two steps: the parts and the division
+// (coefficientParts), and the products with the division's result
+// (coefficients), taken a stage later so that the division is done by then.
 struct Coefficients
 {
     Doubles b0, a1, a2;
 };
-TAMRO_INLINE Coefficients coefficients(Doubles fc, Doubles d, Doubles inverseRate)
+struct CoefficientParts
+{
+    Doubles nn, dnm, mm, scale;
+};
+TAMRO_INLINE CoefficientParts coefficientParts(Doubles fc, Doubles d, Doubles inverseRate)
 {
     const double kPi = 3.141592653589793;
     Doubles angle = splat(kPi) * fc * inverseRate;
@@ -283,8 +335,22 @@ TAMRO_INLINE Coefficients coefficients(Doubles fc, Doubles d, Doubles inverseRat
     const Doubles nn = numerator * numerator;
     const Doubles mm = denominator * denominator;
     const Doubles dnm = d * numerator * denominator;
-    const Doubles scale = splat(1.0) / (nn + dnm + mm);
-    return { nn * scale, splat(2.0) * (nn - mm) * scale, (nn - dnm + mm) * scale };
+    return { nn, dnm, mm, splat(1.0) / (nn + dnm + mm) };
+}
+TAMRO_INLINE Coefficients coefficients(const CoefficientParts& p)
+{
+    return { p.nn * p.scale, splat(2.0) * (p.nn - p.mm) * p.scale, (p.nn - p.dnm + p.mm) * p.scale };
+}
+TAMRO_INLINE void store(VoiceLaneState::CoefficientLanes& lanes, int o, const CoefficientParts& p)
+{
+    store(lanes.nn + o, p.nn);
+    store(lanes.dnm + o, p.dnm);
+    store(lanes.mm + o, p.mm);
+    store(lanes.scale + o, p.scale);
+}
+TAMRO_INLINE CoefficientParts load(const VoiceLaneState::CoefficientLanes& lanes, int o)
+{
+    return { load(lanes.nn + o), load(lanes.dnm + o), load(lanes.mm + o), load(lanes.scale + o) };
 }
 
 // Biquad::filter: one sample, rounded to float; the history moves on.
@@ -414,8 +480,8 @@ TAMRO_INLINE void filterStage(VoiceLaneState& s, const VoiceLaneInputs& in, int 
     const Doubles lowCutoff = clampCutoff(widen(load(s.lpFactor + o) * base), 60.0, 15000.0);
     Floats lowDamping = splat(in.lowResonance) * lpVelocity;
     lowDamping = lowDamping < splat(0.04f) ? splat(0.04f) : lowDamping;
-    const Coefficients high = coefficients(highCutoff, splat(in.highDamping), splat(in.highInverseRate));
-    const Coefficients low = coefficients(lowCutoff, widen(lowDamping), splat(in.lowInverseRate));
+    const CoefficientParts high = coefficientParts(highCutoff, splat(in.highDamping), splat(in.highInverseRate));
+    const CoefficientParts low = coefficientParts(lowCutoff, widen(lowDamping), splat(in.lowInverseRate));
 
     // Oscillator phase and its sine's argument.
     const Doubles oscillatorPhase = wrapUnit(load(s.oscillatorPhase + o) + f * splat(in.inverseRate), valid);
@@ -427,12 +493,8 @@ TAMRO_INLINE void filterStage(VoiceLaneState& s, const VoiceLaneInputs& in, int 
     store(s.filterEnvelope + o, envelope);
     store(s.oscillatorPhase + o, oscillatorPhase);
     store(s.oscillatorArgument + o, oscillatorArgument);
-    store(s.highB0 + o, high.b0);
-    store(s.highA1 + o, high.a1);
-    store(s.highA2 + o, high.a2);
-    store(s.lowB0 + o, low.b0);
-    store(s.lowA1 + o, low.a1);
-    store(s.lowA2 + o, low.a2);
+    store(s.highCoefficients, o, high);
+    store(s.lowCoefficients, o, low);
 }
 
 TAMRO_INLINE bool outputStage(VoiceLaneState& s, int o, int count)
@@ -489,8 +551,8 @@ TAMRO_INLINE bool outputStage(VoiceLaneState& s, int o, int count)
 
     // Voice sample, high-pass (low-pass output minus input), low-pass.
     const Floats x = oscillator * level * load(s.gainVelocityFactor + o) * (splat(1.0f) - load(s.gainCut + o));
-    const Coefficients high { load(s.highB0 + o), load(s.highA1 + o), load(s.highA2 + o) };
-    const Coefficients low { load(s.lowB0 + o), load(s.lowA1 + o), load(s.lowA2 + o) };
+    const Coefficients high = coefficients(load(s.highCoefficients, o));
+    const Coefficients low = coefficients(load(s.lowCoefficients, o));
     Doubles hx1 = load(s.highX1 + o), hx2 = load(s.highX2 + o), hy1 = load(s.highY1 + o), hy2 = load(s.highY2 + o);
     const Floats yhp = filter(high, x, hx1, hx2, hy1, hy2) - x;
     Doubles lx1 = load(s.lowX1 + o), lx2 = load(s.lowX2 + o), ly1 = load(s.lowY1 + o), ly2 = load(s.lowY2 + o);

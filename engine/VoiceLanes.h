@@ -50,7 +50,12 @@ struct alignas(64) VoiceLaneState
     // Passed from one stage of the frame to the next.
     float lpFactor[kCapacity], hpFactor[kCapacity], gainCut[kCapacity];
     float pitchExponent[kCapacity], pitchPower[kCapacity], oscillatorArgument[kCapacity];
-    double highB0[kCapacity], highA1[kCapacity], highA2[kCapacity], lowB0[kCapacity], lowA1[kCapacity], lowA2[kCapacity];
+    // The filters' coefficients as parts and the reciprocal that scales them.
+    struct CoefficientLanes
+    {
+        double nn[kCapacity], dnm[kCapacity], mm[kCapacity], scale[kCapacity];
+    };
+    CoefficientLanes highCoefficients, lowCoefficients;
     // The frame's results: the sample, and all ones where the voice finished.
     float output[kCapacity];
     int32_t finished[kCapacity];
