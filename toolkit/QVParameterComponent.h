@@ -77,8 +77,6 @@ protected:
     // The release: ends the gesture the press began, whatever the enabled
     // state is now; false (nothing reported) when the press began none.
     bool endValueGesture();
-    // Whether a press began a gesture that no release has ended yet.
-    bool isInValueGesture() const noexcept { return gestureBegun; }
     // Double-click: reads the default from the delegate, then reports a
     // whole start/change/end gesture. Does nothing without a delegate.
     bool resetToDefaultValue();
