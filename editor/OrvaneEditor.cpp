@@ -15,23 +15,33 @@ juce::Rectangle<int> roundedEdges (float x0, float y0, float w, float h)
     return juce::Rectangle<int>::leftTopRightBottom (edge (x0), edge (y0), edge (x0 + w), edge (y0 + h));
 }
 
-// A preset strip arrow drawn at twice its shown size, for an archive without
-// the arrow art: a chevron rather than the plain button's black box.
+// The preset strip's arrows are shown at this size in points, from the top
+// of the strip's 32-point end squares and centred on them; their art is
+// drawn at twice that, like every image.
+constexpr float presetArrowSize = 40.0f;
+
+// A preset strip arrow for an archive without the arrow art: a chevron
+// rather than the plain button's black box, drawn like the art at twice its
+// shown size, in the middle of the end square (20, 16 points), where the
+// strip's title line is.
 juce::Image drawnChevron (const juce::Image& art, bool pointsLeft, juce::Colour colour)
 {
     if (art.isValid())
         return art;
 
-    juce::Image image (juce::Image::ARGB, 40, 40, true);
+    const int pixels = juce::roundToInt (2.0f * presetArrowSize);
+    juce::Image image (juce::Image::ARGB, pixels, pixels, true);
     juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (2.0f));
+    const float cx = 20.0f, cy = 16.0f, half = 4.5f;
+    const float tip = pointsLeft ? cx - half / 2.0f : cx + half / 2.0f;
+    const float back = pointsLeft ? cx + half / 2.0f : cx - half / 2.0f;
     juce::Path chevron;
-    const float tip = pointsLeft ? 14.0f : 26.0f, back = pointsLeft ? 24.0f : 16.0f;
-    // The strip shows the 40-point picture from the top of its 32-point buttons.
-    chevron.startNewSubPath (back, 7.0f);
-    chevron.lineTo (tip, 16.0f);
-    chevron.lineTo (back, 25.0f);
+    chevron.startNewSubPath (back, cy - half);
+    chevron.lineTo (tip, cy);
+    chevron.lineTo (back, cy + half);
     g.setColour (colour);
-    g.strokePath (chevron, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (chevron, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     return image;
 }
 
@@ -461,8 +471,8 @@ PMRevealButton::Settings OrvaneEditor::getPresetManagerButtonSettings()
     s.nextNormal = drawnChevron (QVGraphics::LoadImage (&assets, "btn_presets_right_default.png"), false, normal);
     s.nextPressed = drawnChevron (QVGraphics::LoadImage (&assets, "btn_presets_right_mousedown.png"), false, pressed);
     s.nextDisabled = drawnChevron (QVGraphics::LoadImage (&assets, "btn_presets_right_disabled.png"), false, disabled);
-    s.arrowWidth = 40.0f;
-    s.arrowHeight = 40.0f;
+    s.arrowWidth = presetArrowSize;
+    s.arrowHeight = presetArrowSize;
     s.showArrows = true;
     return s;
 }

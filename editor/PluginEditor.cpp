@@ -576,7 +576,8 @@ void TamroAudioProcessorEditor::layOut(bool small)
         picker.updatePopupBounds();
 
         // Kept inside its page with its frame: the LFO's picker of the small
-        // layout would reach 10 points below the window.
+        // layout would reach 10 points below the window. Its arrow stays at
+        // the anchor's height, so it still points at the note button.
         const int overflow = picker.getBottom() - ((int) getDesignSize().y - 2);
         if (overflow > 0)
             picker.setTopLeftPosition(picker.getX(), picker.getY() - overflow);

@@ -28,6 +28,19 @@ inline std::uint32_t readUInt32LE(const unsigned char* src)
          | (static_cast<std::uint32_t>(src[2]) << 16) | (static_cast<std::uint32_t>(src[3]) << 24);
 }
 
+// Whether every whole 32-bit value of a payload, read as a little-endian
+// float, is a finite number. The state chunk is made of such floats and the
+// plug-in never writes NaN or infinity, so a payload holding one is corrupt.
+// Trailing bytes short of a whole value are not looked at.
+inline bool holdsOnlyFiniteFloats(const unsigned char* payload, std::size_t size)
+{
+    constexpr std::uint32_t exponentBits = 0x7f800000;
+    for (std::size_t i = 0; i + 4 <= size; i += 4)
+        if ((readUInt32LE(payload + i) & exponentBits) == exponentBits)
+            return false;
+    return true;
+}
+
 // Fills the 16 header bytes for a payload of payloadSize bytes.
 inline void writeHeader(unsigned char* dst, std::uint32_t version, std::size_t payloadSize)
 {

@@ -123,11 +123,15 @@ bool PresetManagerModel::checkHeaderRules(const void* data, size_t size, Payload
         const size_t payloadSize = size - PresetFileFormat::headerSize;
         if (headerlessPresetSize != -1 && payloadSize != static_cast<size_t>(headerlessPresetSize))
             return false;
+        if (!PresetFileFormat::holdsOnlyFiniteFloats(bytes + PresetFileFormat::headerSize, payloadSize))
+            return false;
         payload = { PresetFileFormat::headerSize, payloadSize };
         return true;
     }
 
     if (headerlessPresetSize != -1 && size != static_cast<size_t>(headerlessPresetSize))
+        return false;
+    if (!PresetFileFormat::holdsOnlyFiniteFloats(bytes, size))
         return false;
     payload = { 0, size };
     return true;

@@ -58,7 +58,10 @@ public:
     bool validateFile(const juce::File& file) const;
 
     // Applies the header rules to bytes: rejected bytes give false; otherwise
-    // payload tells where the state chunk lies.
+    // payload tells where the state chunk lies. A payload holding a value
+    // that is not a finite float (NaN, infinity) is rejected too, so such a
+    // file is neither listed, loaded nor imported; values that are merely
+    // outside 0..1 pass and are limited when the state is applied.
     bool checkHeaderRules(const void* data, size_t size, Payload& payload) const;
 
     // A new block with the payload of acceptable bytes, or null.

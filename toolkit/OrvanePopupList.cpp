@@ -155,12 +155,21 @@ void OrvanePopupList::paint (juce::Graphics& g)
 
     const juce::Image& arrow = opensToTheLeft ? mirroredArrowImage : arrowImage;
 
-    if (! arrow.isValid())
-        return;
+    if (arrow.isValid())
+        QVDrawStretched (g, arrow, getArrowBounds());
+}
 
-    const float aw = (float) arrow.getWidth() / 2.0f, ah = (float) arrow.getHeight() / 2.0f;
+juce::Rectangle<float> OrvanePopupList::getArrowBounds() const
+{
+    if (! arrowImage.isValid())
+        return {};
+
+    const float aw = (float) arrowImage.getWidth() / 2.0f, ah = (float) arrowImage.getHeight() / 2.0f;
     const float x = opensToTheLeft ? (float) getWidth() - aw : 0.0f;
-    QVDrawStretched (g, arrow, { x, 7.0f, aw, ah });
+    // The popup's own top is 8 above the anchor's (updatePopupBounds), the
+    // arrow's 7 below that; the anchor and the popup share the host.
+    const float y = (float) (anchor.getY() - 1 - getY());
+    return { x, juce::jlimit (0.0f, juce::jmax (0.0f, (float) getHeight() - ah), y), aw, ah };
 }
 
 void OrvanePopupList::radioButtonsChange (ParameterButton* button, int index)

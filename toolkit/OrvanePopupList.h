@@ -56,6 +56,13 @@ public:
     // or the nominal button size when the art is missing.
     juce::Rectangle<int> getAnchorSize() const;
 
+    // Where the arrow is drawn, at half its pixel size: at the popup's left
+    // edge (right edge when opening to the left), its top one pixel above the
+    // anchor's, so that it points at the anchor wherever the popup was moved
+    // after updatePopupBounds (7 pixels below the popup's top when it was not).
+    // Empty without the arrow image.
+    juce::Rectangle<float> getArrowBounds() const;
+
     ParameterButton& getAnchor() noexcept { return anchor; }
     OrvaneRadioButtons& getChoices() noexcept { return choices; }
     const juce::Image& getArrowImage() const noexcept { return arrowImage; }

@@ -68,7 +68,8 @@ void OrvaneXYPad::mouseDown (const juce::MouseEvent& e)
 
 void OrvaneXYPad::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! isEnabled())
+    // Only the drag of a gesture its press began, and only while enabled.
+    if (! active || ! isEnabled())
         return;
 
     float dx = (float) (e.x - lastX);

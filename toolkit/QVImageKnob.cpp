@@ -43,11 +43,10 @@ void QVImageKnob::mouseDown (const juce::MouseEvent& e) { beginValueGesture (e.p
 
 void QVImageKnob::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! isEnabled())
-        return;
-
+    // The movement is taken even while disabled, so that a knob enabled
+    // again during the drag does not jump by what the pointer moved meanwhile.
     const float dy = (float) takeDragMovement (e).y;
-    changeValueTo (juce::jlimit (0.0f, 1.0f, value - dragDelta (dy * 0.45f, (float) getHeight(), e.mods)));
+    dragValueTo (juce::jlimit (0.0f, 1.0f, value - dragDelta (dy * 0.45f, (float) getHeight(), e.mods)));
 }
 
 void QVImageKnob::mouseUp (const juce::MouseEvent&) { endValueGesture(); }
@@ -87,7 +86,10 @@ void QVImageKnob::drawGeneric (juce::Graphics& g, float a)
 {
     const float w = (float) getWidth();
     const float h = (float) getHeight();
-    g.setColour (juce::Colour (0xa0222222));
+    // Opaque, so that nothing drawn behind the knob (the guide lines) shows
+    // through as a second needle; the grey a translucent dark disc would
+    // give on the plain light background.
+    g.setColour (juce::Colour (genericFaceColour));
     g.fillEllipse (0.0f, 0.0f, w, h);
 
     const float rx = w / 2.0f - 5.0f;
@@ -217,14 +219,46 @@ int DelayKnob::getTempoForValue (float v)
 
 void DelayKnob::paint (juce::Graphics& g)
 {
-    OrvaneKnob::paint (g);
+    const bool plain = knobSize != XS && ! knobImage.isValid();
+
+    // Without its art the knob is drawn as the vector knob (light face, dark
+    // ring, the pointer dot at the rim), so that the dark number reads on it
+    // and the dot runs round it.
+    if (plain)
+        drawVectorKnob (g, getRotationAngleForValue (getValue()));
+    else
+        OrvaneKnob::paint (g);
 
     if (! isEnabled())
         return;
 
-    g.setFont (numberFont);
+    const juce::String text (getTempoForValue (getValue()));
+
+    if (! plain)
+    {
+        g.setFont (numberFont);
+        g.setColour (numberColour);
+        g.drawText (text, getLocalBounds(), juce::Justification::centred, true);
+        return;
+    }
+
+    // Inside the circle the pointer dot never enters: the ink of the number,
+    // made smaller where it would not fit, centred on the knob.
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (numberFont, text, 0.0f, 0.0f);
+    const auto ink = glyphs.getBoundingBox (0, -1, true);
+    const float halfDiagonal = 0.5f * std::hypot (ink.getWidth(), ink.getHeight());
+    const float clear = juce::jmin ((float) getWidth(), (float) getHeight()) / 2.0f - vectorDotReach - 1.5f;
+
+    if (halfDiagonal <= 0.0f || clear <= 0.0f)
+        return;
+
+    const float scale = juce::jmin (1.0f, clear / halfDiagonal);
+    const auto centre = getLocalBounds().toFloat().getCentre();
     g.setColour (numberColour);
-    g.drawText (juce::String (getTempoForValue (getValue())), getLocalBounds(), juce::Justification::centred, true);
+    glyphs.draw (g, juce::AffineTransform::translation (-ink.getCentreX(), -ink.getCentreY())
+                        .scaled (scale)
+                        .translated (centre.x, centre.y));
 }
 
 //==============================================================================

@@ -40,9 +40,10 @@ public:
     // Radians clockwise from twelve o'clock: -rotationRange at 0, 0 at 0.5,
     // +rotationRange at 1.
     virtual float getRotationAngleForValue (float v) const;
-    // Fallback without an image: a dark disc with a light dot pointing in
-    // direction a (a = pi - rotation angle).
+    // Fallback without an image: an opaque grey disc with a light dot
+    // pointing in direction a (a = pi - rotation angle).
     virtual void drawGeneric (juce::Graphics& g, float a);
+    static constexpr juce::uint32 genericFaceColour = 0xff646b70;
 
     juce::Image knobImage;
     float rotationRange = 2.3561945f; // 3 pi / 4
@@ -114,12 +115,16 @@ protected:
     // the nominal size of the current knob size when there is no image.
     void takeSizeFrom (const juce::Image& front);
     void drawVectorKnob (juce::Graphics& g, float angle);
+    // How far in from the rim the vector knob's pointer dot reaches.
+    static constexpr float vectorDotReach = 3.5f;
 };
 
 class DelayKnob : public OrvaneKnob
 {
 public:
     // While enabled, also prints value x 180 + 60, rounded half to even.
+    // Without its art the knob is the vector knob, and the number is fitted
+    // inside the circle its pointer dot leaves free.
     void paint (juce::Graphics& g) override;
 
     static int getTempoForValue (float v);

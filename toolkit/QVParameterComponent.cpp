@@ -123,7 +123,11 @@ void QVParameterComponent::reportEndChange (int id)
 
 bool QVParameterComponent::beginValueGesture (juce::Point<float> position)
 {
-    if (! isEnabled())
+    // Decided here for the whole gesture: what the release ends is what the
+    // press began, whatever happens to the enabled state in between.
+    gestureBegun = isEnabled();
+
+    if (! gestureBegun)
         return false;
 
     pressPosition = position;
@@ -143,11 +147,17 @@ bool QVParameterComponent::changeValueTo (float newValue)
     return true;
 }
 
+bool QVParameterComponent::dragValueTo (float newValue)
+{
+    return gestureBegun && changeValueTo (newValue);
+}
+
 bool QVParameterComponent::endValueGesture()
 {
-    if (! isEnabled())
+    if (! gestureBegun)
         return false;
 
+    gestureBegun = false;
     reportEndChange (paramId);
     return true;
 }
@@ -197,6 +207,9 @@ bool QVParameterComponent::turnWheel (const juce::MouseEvent& e, const juce::Mou
 
 juce::Point<int> QVParameterComponent::takeDragMovement (const juce::MouseEvent& e)
 {
+    if (! gestureBegun)
+        return {};
+
     const auto position = e.getPosition();
     const auto moved = position - lastDragPosition;
     lastDragPosition = position;

@@ -11,8 +11,14 @@
 // press -> paramStartChange, drag -> valueChanged after each move,
 // release -> paramEndChange, wheel -> valueChanged only, double-click ->
 // default value as a complete start/change/end gesture. Pressing, dragging,
-// releasing, the wheel and the double-click do nothing while the widget or
-// any ancestor is disabled; hover is reported whatever the enabled state.
+// the wheel and the double-click do nothing while the widget or any
+// ancestor is disabled; hover is reported whatever the enabled state.
+//
+// A press decides the whole gesture: one that began it (the widget was
+// enabled then) is always ended by the release, even if the widget was
+// disabled meanwhile, so the host never keeps a change open; one that did
+// not (the widget was disabled) makes the drag move nothing and the release
+// end nothing, even if the widget is enabled before the drag.
 class QVParameterComponent : public juce::Component
 {
 public:
@@ -59,12 +65,17 @@ protected:
     void reportEndChange (int id);
 
     // The gesture protocol for widgets that edit their own paramId.
-    // Each returns false (and does nothing) when the widget is disabled.
-    // beginValueGesture also starts the drag tracking of takeDragMovement.
+    // beginValueGesture: the press. Begins a gesture (and the drag tracking
+    // of takeDragMovement) only while enabled; returns whether it did.
     bool beginValueGesture (juce::Point<float> position);
     // Drag move or wheel turn: stores the value directly, repaints and
-    // reports valueChanged.
+    // reports valueChanged. False (nothing done) while disabled.
     bool changeValueTo (float newValue);
+    // A drag move of the gesture begun by the press: changeValueTo, but
+    // nothing at all when the press began no gesture.
+    bool dragValueTo (float newValue);
+    // The release: ends the gesture the press began, whatever the enabled
+    // state is now; false (nothing reported) when the press began none.
     bool endValueGesture();
     // Double-click: reads the default from the delegate, then reports a
     // whole start/change/end gesture. Does nothing without a delegate.
@@ -84,7 +95,8 @@ protected:
     // and reported with valueChanged only. Nothing while disabled.
     bool turnWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
     // Whole pixels moved since the press or the previous drag event; the
-    // event's position becomes the new last position.
+    // event's position becomes the new last position. Nothing (0, 0) when
+    // the press began no gesture.
     juce::Point<int> takeDragMovement (const juce::MouseEvent& e);
 
     QVParameterDelegate* callback = nullptr;
@@ -94,6 +106,8 @@ protected:
     juce::Point<int> lastDragPosition;
 
 private:
+    bool gestureBegun = false;
+
     static void refreshChildren (juce::Component& parent);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVParameterComponent)

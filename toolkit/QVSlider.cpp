@@ -8,14 +8,12 @@ void QVSlider::mouseDown (const juce::MouseEvent& e) { beginValueGesture (e.posi
 
 void QVSlider::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! isEnabled())
-        return;
-
+    // Taken even while disabled: a fader enabled again mid-drag does not jump.
     const auto moved = takeDragMovement (e);
 
     const float v = horizontal ? value + dragDelta ((float) moved.x, (float) getWidth(), e.mods)
                                : value - dragDelta ((float) moved.y, (float) getHeight(), e.mods);
-    changeValueTo (juce::jlimit (0.0f, 1.0f, v));
+    dragValueTo (juce::jlimit (0.0f, 1.0f, v));
 }
 
 void QVSlider::mouseUp (const juce::MouseEvent&) { endValueGesture(); }

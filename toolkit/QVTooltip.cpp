@@ -218,8 +218,16 @@ void OrvaneTooltip::drawBackground (juce::Graphics& g)
     {
         const float aw = (float) arrowImage.getWidth();
         const float ah = (float) arrowImage.getHeight();
-        QVDrawStretched (g, arrowImage, { w / 2.0f - aw / 4.0f, h - ah / 4.0f - 2.0f, aw / 2.0f, ah / 2.0f });
+        QVDrawStretched (g, arrowImage, { getArrowCentreX() - aw / 4.0f, h - ah / 4.0f - 2.0f, aw / 2.0f, ah / 2.0f });
     }
+}
+
+float OrvaneTooltip::getArrowCentreX() const noexcept
+{
+    const float w = (float) getWidth();
+    const float half = arrowImage.isValid() ? (float) arrowImage.getWidth() / 4.0f : 0.0f;
+    const float centre = w / 2.0f + (float) sidewaysShift;
+    return half * 2.0f <= w ? juce::jlimit (half, w - half, centre) : w / 2.0f;
 }
 
 void OrvaneTooltip::drawText (juce::Graphics& g)
@@ -234,4 +242,21 @@ void OrvaneTooltip::present (juce::Component* target, int width, int, QVPlacemen
 {
     showArrow = true;
     QVTooltip::present (target, width + extraWidth, bubbleHeight, placement, margin, offset, newJustification);
+
+    // A null target keeps the last place, and with it the arrow's.
+    if (target == nullptr)
+        return;
+
+    sidewaysShift = 0;
+
+    if (auto* host = getParentComponent())
+    {
+        const auto area = host->getLocalBounds();
+        const auto placed = getBounds();
+        const auto inside = placed.withPosition (
+            juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - placed.getWidth()), placed.getX()),
+            juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - placed.getHeight()), placed.getY()));
+        sidewaysShift = placed.getX() - inside.getX();
+        setBounds (inside);
+    }
 }

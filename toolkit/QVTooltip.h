@@ -80,9 +80,12 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVTooltip)
 };
 
-// The product's value bubble: a scale-9 frame with an arrow under its middle
+// The product's value bubble: a scale-9 frame with an arrow under it
 // pointing at the control, and dark grey text. present() makes it 5 pixels
-// wider than asked and 36 pixels high.
+// wider than asked and 36 pixels high, and keeps it inside its host: a
+// bubble that would cross an edge is moved back as little as needed, and
+// its arrow moves the other way by as much, so that it still points where
+// it did (kept under the bubble).
 class OrvaneTooltip : public QVTooltip
 {
 public:
@@ -113,6 +116,10 @@ public:
                   juce::Point<float> offset, juce::Justification justification) override;
     juce::Font getTextFont() const override { return bubbleFont; }
 
+    // The arrow's centre from the bubble's left edge: the middle, unless the
+    // bubble was moved sideways to stay inside its host.
+    float getArrowCentreX() const noexcept;
+
     const QVScale9& getBubble() const noexcept { return bubble; }
     const juce::Image& getArrowImage() const noexcept { return arrowImage; }
     bool isArrowShown() const noexcept { return showArrow; }
@@ -120,6 +127,8 @@ public:
 private:
     QVScale9 bubble;
     bool showArrow = false;
+    // How far the bubble was moved sideways to stay inside its host.
+    int sidewaysShift = 0;
     juce::Image arrowImage;
     juce::Font bubbleFont { fontHeight };
 

@@ -80,6 +80,46 @@ public:
     juce::StringArray layouts;
 };
 
+// What the host hears, one line per call: "begin 12", "value 12 0.5", "end 12".
+class HostListener : public juce::AudioProcessorListener
+{
+public:
+    explicit HostListener (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostListener() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float v) override
+    {
+        calls.add ("value " + juce::String (index) + " " + juce::String (v));
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        calls.add ("begin " + juce::String (index));
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        calls.add ("end " + juce::String (index));
+    }
+
+    // The calls about one parameter, without the values: "begin", "value", ..., "end".
+    juce::StringArray kindsFor (int id) const
+    {
+        juce::StringArray out;
+        for (const auto& c : calls)
+        {
+            auto words = juce::StringArray::fromTokens (c, " ", "");
+            if (words[1].getIntValue() == id)
+                out.add (words[0]);
+        }
+        return out;
+    }
+
+    juce::StringArray calls;
+
+private:
+    juce::AudioProcessor& processor;
+};
+
 // Counts the JUCE assertions logged while it lives.
 class AssertionCounter : public juce::Logger
 {

@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "toolkit/QVStringHelper.h"
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -512,5 +513,310 @@ TEST (ProductEditor, ClosingWithAnOpenPickerADragAndTheBrowserRaisesNoAssertion)
             editor.timerCallback();
         }
         EXPECT_TRUE (assertions.failures.isEmpty()) << assertions.failures.joinIntoString ("\n").toStdString();
+    }
+}
+
+// Host automation or a MIDI controller can turn a host-sync switch on while
+// the user holds the knob it dims: the host still hears the gesture ended,
+// the bubble goes, and the next drag is a whole gesture again. A press on the
+// dimmed knob sends nothing, even when it is live again before the drag.
+TEST (ProductEditor, AKnobDimmedMidDragStillEndsItsGestureAndItsBubble)
+{
+    struct Case
+    {
+        int knob, sync;
+        bool hasBubble;
+    };
+    const Case cases[] = {
+        { Id::LFOFrequency, Id::LFOHostSync, true },
+        { Id::DelayTempo, Id::DelayHostSync, false },
+    };
+
+    PeakProcessor processor;
+    Editor editor (processor, withArchive (noArchive));
+    auto* tooltip = editor.getTooltip();
+    ASSERT_NE (tooltip, nullptr);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (ParameterNames[c.knob]);
+        auto& knob = *editor.getWidget (c.knob);
+        auto* parameter = processor.getParameters()[c.knob];
+        const auto syncTo = [&] (float v)
+        {
+            setParameter (processor, c.sync, v);
+            editor.timerCallback();
+        };
+        syncTo (0.0f);
+        HostListener host (processor);
+
+        knob.mouseDown (widgettest::mouseAt (knob, 10, 10));
+        knob.mouseDrag (widgettest::mouseAt (knob, 10, 5));
+        EXPECT_EQ (tooltip->isShowing(), c.hasBubble);
+        syncTo (1.0f);
+        ASSERT_FALSE (knob.isEnabled());
+        knob.mouseDrag (widgettest::mouseAt (knob, 10, 0));
+        knob.mouseUp (widgettest::mouseAt (knob, 10, 0));
+        EXPECT_EQ (host.kindsFor (c.knob), juce::StringArray ({ "begin", "value", "end" }));
+        EXPECT_FALSE (tooltip->isShowing());
+
+        host.calls.clear();
+        const float before = parameter->getValue();
+        knob.mouseDown (widgettest::mouseAt (knob, 10, 10));
+        syncTo (0.0f);
+        ASSERT_TRUE (knob.isEnabled());
+        knob.mouseDrag (widgettest::mouseAt (knob, 10, 9));
+        knob.mouseDrag (widgettest::mouseAt (knob, 10, 0));
+        knob.mouseUp (widgettest::mouseAt (knob, 10, 0));
+        EXPECT_TRUE (host.kindsFor (c.knob).isEmpty()) << host.calls.joinIntoString (" | ").toStdString();
+        EXPECT_EQ (parameter->getValue(), before);
+
+        widgettest::pressDragRelease (knob, { 10, 10 }, { { 10, 0 } });
+        EXPECT_EQ (host.kindsFor (c.knob), juce::StringArray ({ "begin", "value", "end" }));
+        EXPECT_FALSE (tooltip->isShowing());
+    }
+}
+
+// Every bubble of a dragged control stays inside the window in both layouts;
+// one that would cross an edge is moved back only as far as needed, and its
+// arrow still points at the middle of its control.
+TEST (ProductEditor, TooltipBubblesStayInsideTheWindowMovedAsLittleAsNeeded)
+{
+    PeakProcessor processor;
+    Editor editor (processor, withArchive (defaultArchive()));
+    auto* tooltip = editor.getTooltip();
+    ASSERT_NE (tooltip, nullptr);
+    auto& content = editor.getContent();
+
+    // Where the bubble of a control ends up: its bounds and whether it had to move.
+    struct Shown
+    {
+        juce::Rectangle<int> bubble;
+        float arrowX = 0.0f, targetX = 0.0f;
+    };
+    const auto present = [&] (juce::Component& widget, int id)
+    {
+        auto* w = dynamic_cast<QVParameterComponent*> (&widget);
+        editor.paramStartChange (w, id);
+        Shown shown { tooltip->getBounds(), (float) tooltip->getX() + tooltip->getArrowCentreX(),
+                      content.getLocalArea (&widget, widget.getLocalBounds()).toFloat().getCentreX() };
+        editor.paramEndChange (w, id);
+        return shown;
+    };
+
+    for (int width : { 1024, 570 })
+    {
+        editor.setSize (width, width == 1024 ? 335 : 177);
+        const auto window = content.getLocalBounds();
+        SCOPED_TRACE (width);
+
+        for (auto [widget, page] : widgetsOf (editor))
+        {
+            const bool dragged = dynamic_cast<QVImageKnob*> (widget) != nullptr || dynamic_cast<QVSlider*> (widget) != nullptr
+                                 || dynamic_cast<OrvaneXYPad*> (widget) != nullptr || dynamic_cast<OrvaneADSR*> (widget) != nullptr;
+            const int id = idsOf (*widget).front();
+            if (! dragged || ! editor.needsToolTip (id))
+                continue;
+            SCOPED_TRACE (ParameterNames[id]);
+
+            const auto shown = present (*widget, id);
+            EXPECT_TRUE (window.contains (shown.bubble)) << shown.bubble.toString();
+            // Moved sideways only when centred it would cross an edge, and then
+            // only until it touches that edge.
+            const float centredX = shown.targetX - (float) shown.bubble.getWidth() / 2.0f;
+            if (std::abs ((float) shown.bubble.getX() - centredX) > 1.0f)
+                EXPECT_TRUE (shown.bubble.getX() == 0 || shown.bubble.getRight() == window.getRight())
+                    << shown.bubble.toString();
+            EXPECT_NEAR (shown.arrowX, shown.targetX, 1.0f);
+        }
+    }
+
+    // The controls whose bubbles had to move: the envelope's long text at the
+    // right edge of the small layout, the top row of the full layout (faders
+    // and pads), the LFO depth knobs at the top of the small one.
+    struct Extreme
+    {
+        int width, id;
+        int left, top, right; // -1: not checked
+    };
+    const Extreme extremes[] = {
+        { 1024, Id::RotationFreqX, -1, 0, -1 },
+        { 1024, Id::LFOPWM, -1, 0, -1 },
+        { 570, Id::OscAttack, -1, -1, 570 },
+        { 570, Id::LFOToLP, -1, 0, -1 },
+    };
+    for (const auto& e : extremes)
+    {
+        SCOPED_TRACE (juce::String (e.width) + " " + ParameterNames[e.id]);
+        editor.setSize (e.width, e.width == 1024 ? 335 : 177);
+        const auto shown = present (*editor.getWidget (e.id), e.id);
+        if (e.left >= 0)
+            EXPECT_EQ (shown.bubble.getX(), e.left);
+        if (e.top >= 0)
+            EXPECT_EQ (shown.bubble.getY(), e.top);
+        if (e.right >= 0)
+            EXPECT_EQ (shown.bubble.getRight(), e.right);
+    }
+}
+
+// The small layout moves the LFO's note picker up to stay in the window; its
+// arrow stays at the height of the note button it points at.
+TEST (ProductEditor, TheMovedNotePickerStillPointsAtItsButton)
+{
+    PeakProcessor processor;
+    Editor editor (processor, withArchive (defaultArchive()));
+    setParameter (processor, Id::LFOHostSync, 1.0f);
+    editor.timerCallback();
+    auto& picker = editor.getNotePicker (Id::LFOLengthMultiplier);
+    auto& anchor = picker.getAnchor();
+
+    for (int width : { 1024, 570 })
+    {
+        SCOPED_TRACE (width);
+        editor.setSize (width, width == 1024 ? 335 : 177);
+        editor.getTabs().radioButtonClick (Editor::lfoFilterPage);
+        picker.btnClicked (&anchor.button);
+        ASSERT_TRUE (picker.isPresented());
+        if (width == 570)
+            EXPECT_LT (picker.getY(), anchor.getY() - 8) << "moved up";
+
+        // One point above the anchor's top, whatever the move, and at the
+        // side the picker opens to.
+        const auto arrow = picker.getArrowBounds();
+        ASSERT_FALSE (arrow.isEmpty());
+        EXPECT_EQ ((float) picker.getY() + arrow.getY(), (float) anchor.getY() - 1.0f);
+        EXPECT_EQ (arrow.getRight() == (float) picker.getWidth(), picker.opensToTheLeft);
+
+        // Drawn there: the arrow's blue at its middle.
+        const auto image = picker.createComponentSnapshot (picker.getLocalBounds(), true, 1.0f);
+        const auto middle = image.getPixelAt ((int) arrow.getCentreX(), (int) arrow.getCentreY());
+        EXPECT_GT ((int) middle.getBlue() - (int) middle.getRed(), 60) << middle.toDisplayString (true);
+        picker.dismiss();
+    }
+}
+
+// The preset strip's arrows: art of 80 x 80 pixels shown at 40 x 40 points
+// from the top of each 32-point end square, the chevron in the middle of the
+// square, where the title line is, with or without the archive.
+TEST (ProductEditor, PresetStripArrowsAreSharpAndCentredOnTheTitleLine)
+{
+    for (bool archive : { true, false })
+    {
+        SCOPED_TRACE (archive ? "with archive" : "without archive");
+        PeakProcessor processor;
+        Editor editor (processor, withArchive (archive ? defaultArchive() : noArchive));
+        auto& strip = editor.getPresetController()->getView().revealButton;
+        const auto& settings = strip.getSettings();
+        EXPECT_EQ (settings.arrowWidth, 40.0f);
+        EXPECT_EQ (settings.arrowHeight, 40.0f);
+        for (const auto* art : { &settings.prevNormal, &settings.prevPressed, &settings.prevDisabled,
+                                 &settings.nextNormal, &settings.nextPressed, &settings.nextDisabled })
+        {
+            EXPECT_EQ (art->getWidth(), 80);
+            EXPECT_EQ (art->getHeight(), 80);
+        }
+
+        ASSERT_EQ (strip.getHeight(), 32);
+        for (auto* button : { &strip.prevButton, &strip.nextButton })
+        {
+            // The drawn chevron: alpha-weighted middle and lowest row.
+            const auto image = button->createComponentSnapshot (button->getLocalBounds(), true, 1.0f);
+            double sum = 0.0, sx = 0.0, sy = 0.0;
+            int lowest = -1;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    if (const float a = image.getPixelAt (x, y).getFloatAlpha(); a > 0.1f)
+                    {
+                        sum += a;
+                        sx += a * (x + 0.5);
+                        sy += a * (y + 0.5);
+                        lowest = y;
+                    }
+            ASSERT_GT (sum, 0.0);
+            EXPECT_NEAR (sx / sum, 16.0, 1.0);
+            EXPECT_NEAR (sy / sum, 16.0, 1.0);
+            EXPECT_LT (lowest, 24) << "clear of the panel's lower border";
+        }
+    }
+}
+
+namespace
+{
+// WCAG relative luminance and contrast ratio.
+double luminance (juce::Colour c)
+{
+    const auto channel = [] (juce::uint8 v)
+    {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+}
+
+double contrast (juce::Colour a, juce::Colour b)
+{
+    const double la = luminance (a), lb = luminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+}
+} // namespace
+
+// Without the archive the knobs are plain discs: opaque, so that the guide
+// lines behind the filter knobs do not show through, and the delay's tempo
+// number reads on its face (WCAG 4.5:1 at least) without touching its
+// pointer at any position.
+TEST (ProductEditor, WithoutArchiveKnobFacesAreOpaqueAndTheTempoReads)
+{
+    PeakProcessor processor;
+    Editor editor (processor, withArchive (noArchive));
+    editor.setSize (1024, 335);
+
+    for (int id : { Id::HPFreq, Id::LPFreq, Id::DelayTempo })
+    {
+        SCOPED_TRACE (ParameterNames[id]);
+        auto& knob = *editor.getWidget (id);
+        const auto image = knob.createComponentSnapshot (knob.getLocalBounds(), true, 1.0f);
+        const float r = (float) knob.getWidth() / 2.0f;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (std::hypot (x + 0.5f - r, y + 0.5f - r) < r - 1.5f)
+                    ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 255) << x << ", " << y;
+    }
+
+    auto& delay = *editor.getWidget (Id::DelayTempo);
+    ASSERT_TRUE (delay.isEnabled());
+    for (float v : { 0.0f, 1.0f / 6.0f, 0.5f, 5.0f / 6.0f, 1.0f })
+    {
+        SCOPED_TRACE (v);
+        setParameter (processor, Id::DelayTempo, v);
+        editor.timerCallback();
+        const auto withNumber = delay.createComponentSnapshot (delay.getLocalBounds(), true, 1.0f);
+        delay.setEnabled (false); // a disabled delay knob shows no number
+        const auto face = delay.createComponentSnapshot (delay.getLocalBounds(), true, 1.0f);
+        delay.setEnabled (true);
+
+        // The number's pixels are where the two pictures differ; the pointer
+        // and the ring are what is dark on the face.
+        double best = 0.0;
+        int textPixels = 0, touching = 0;
+        for (int y = 0; y < face.getHeight(); ++y)
+            for (int x = 0; x < face.getWidth(); ++x)
+            {
+                const auto t = withNumber.getPixelAt (x, y), b = face.getPixelAt (x, y);
+                if (t == b)
+                    continue;
+                ++textPixels;
+                best = juce::jmax (best, contrast (t, b));
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                    {
+                        const auto near = face.getPixelAt (juce::jlimit (0, face.getWidth() - 1, x + dx),
+                                                           juce::jlimit (0, face.getHeight() - 1, y + dy));
+                        if (near.getAlpha() == 255 && near.getBrightness() < 0.6f)
+                            ++touching;
+                    }
+            }
+        EXPECT_EQ (touching, 0) << "the number touches the pointer or the ring";
+        EXPECT_GT (textPixels, 20);
+        EXPECT_GE (best, 4.5);
     }
 }

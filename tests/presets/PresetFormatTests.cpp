@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 
+#include <limits>
+
 namespace
 {
 // A block of `size` bytes: with a header when magic is set (size field =
@@ -53,6 +55,14 @@ std::vector<HeaderCase> headerCases()
         { "wrong plug-in code", fixture(236, true, 0, 0x56726f63), 220, false, 0 },
         { "headered, payload 100 bytes", fixture(116, true), 220, false, 0 },
         { "headered, payload 221 bytes", fixture(237, true), 220, false, 0 },
+        // Payloads are floats: a value that is not a finite number marks a
+        // corrupt file; values merely outside 0..1 pass.
+        { "headerless NaN", makeChunkWith(9, 54, std::numeric_limits<float>::quiet_NaN()), 220, false, 0 },
+        { "headerless infinity, any size", makeChunkWith(9, 0, -std::numeric_limits<float>::infinity()), -1, false, 0 },
+        { "headered NaN", makePresetFile(makeChunkWith(9, 0, std::numeric_limits<float>::quiet_NaN())), 220, false, 0 },
+        { "headered infinity", makePresetFile(makeChunkWith(9, 30, std::numeric_limits<float>::infinity())), 220, false, 0 },
+        { "headered, values outside 0..1", makePresetFile(makeChunkWith(9, 30, -7.5e30f)), 220, true, 16 },
+        { "headerless, values outside 0..1", makeChunkWith(9, 54, 1.5f), 220, true, 0 },
     };
 }
 }

@@ -1,4 +1,5 @@
 #include "PresetTestSupport.h"
+#include <limits>
 
 namespace
 {
@@ -92,6 +93,8 @@ TEST_F(PresetModelTest, ListsFactoryCategoriesThenUserPresetsSkippingBadFiles)
     // Files that must be left out.
     writeFile(tmp.userPresets().getChildFile("short.tamropreset"), makePresetFile(makeChunk(1, 100)));
     writeFile(tmp.userPresets().getChildFile("huge.tamropreset"), makeChunk(1, 70000));
+    writeFile(tmp.userPresets().getChildFile("nan.tamropreset"),
+              makePresetFile(makeChunkWith(1, 5, std::numeric_limits<float>::quiet_NaN())));
     tmp.userPresets().getChildFile("empty.tamropreset").create();
     tmp.userPresets().getChildFile("folder.tamropreset").createDirectory();
     writePreset(tmp.userPresets().getChildFile("wrong.ext"));

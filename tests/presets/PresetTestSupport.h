@@ -1,6 +1,7 @@
 #pragma once
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -55,11 +56,30 @@ private:
     juce::File base;
 };
 
+// A state chunk made from a seed: bytes seed + 7 i, except that the high
+// byte of every 32-bit value has bit 6 clear, so that each value is a finite
+// float (a chunk holding NaN or infinity is refused as corrupt).
 inline juce::MemoryBlock makeChunk(unsigned char seed, size_t size = 220)
 {
     juce::MemoryBlock block(size);
     for (size_t i = 0; i < size; ++i)
-        static_cast<unsigned char*>(block.getData())[i] = static_cast<unsigned char>(seed + i * 7);
+    {
+        auto byte = static_cast<unsigned char>(seed + i * 7);
+        if (i % 4 == 3)
+            byte &= 0xbf;
+        static_cast<unsigned char*>(block.getData())[i] = byte;
+    }
+    return block;
+}
+
+// A state chunk of the given size whose value at index holds the float v
+// (NaN, infinity) and whose other values are those of makeChunk(seed).
+inline juce::MemoryBlock makeChunkWith(unsigned char seed, size_t index, float v, size_t size = 220)
+{
+    auto block = makeChunk(seed, size);
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    PresetFileFormat::writeUInt32LE(static_cast<unsigned char*>(block.getData()) + 4 * index, bits);
     return block;
 }
 

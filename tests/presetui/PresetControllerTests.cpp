@@ -1,5 +1,7 @@
 #include "PresetUiTestSupport.h"
 
+#include <limits>
+
 using namespace presetui;
 
 namespace
@@ -40,6 +42,8 @@ TEST_F(PresetController, LoadsHeaderlessAndHeaderedPresetsAndRefusesOthers)
         { "size field one byte off", withSizeField(headered, 237), false },
         { "another plug-in's code", withPluginCode(headered, 0x41424344), false },
         { "headered 237 bytes", makePresetFile(makeChunk(77, 221)), false },
+        { "headered, a NaN value", makePresetFile(makeChunkWith(77, 3, std::numeric_limits<float>::quiet_NaN())), false },
+        { "headerless, an infinite value", makeChunkWith(77, 54, std::numeric_limits<float>::infinity()), false },
     };
 
     for (const auto& c : cases)
@@ -120,6 +124,9 @@ TEST_F(PresetController, ImportOfABadFileChangesNothingAndSaysWhy)
         { "Short.tamropreset", makeChunk(3, 100), "is not a Tamro preset" },
         { "Huge.tamropreset", makeChunk(3, 70 * 1024), "larger than 64 KiB" },
         { "Empty.tamropreset", juce::MemoryBlock(), "could not be read" },
+        { "NaN.tamropreset", makePresetFile(makeChunkWith(3, 0, std::numeric_limits<float>::quiet_NaN())),
+          "is not a Tamro preset" },
+        { "Infinite.tamropreset", makeChunkWith(3, 20, -std::numeric_limits<float>::infinity()), "is not a Tamro preset" },
     };
     for (const auto& c : cases)
     {
@@ -129,6 +136,7 @@ TEST_F(PresetController, ImportOfABadFileChangesNothingAndSaysWhy)
         controller->importPreset();
         EXPECT_TRUE(provider.loads.empty()) << c.name;
         EXPECT_EQ(selection(), "3/0") << c.name;
+        EXPECT_EQ(view().revealButton.getPreset().title, "Mine") << c.name;
         ASSERT_EQ(dialogLog.messages.size(), 1) << c.name;
         EXPECT_TRUE(dialogLog.messages[0].contains(c.reason)) << dialogLog.messages[0];
         dialogLog.messages.clear();

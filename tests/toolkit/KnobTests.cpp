@@ -84,6 +84,16 @@ TEST (Knob, GesturesReportTheProtocolAndMoveByTheDragArithmetic)
         { "disabled: hover still reported", 40, false,
           [] (auto& k) { hover (k); },
           { "hoverStart 5", "hoverEnd 5" }, 0.2f },
+        // A press decides the gesture: what it began the release ends, even
+        // when the knob was disabled in between (the drag then moves nothing) ...
+        { "disabled between press and release", 40, true,
+          [] (auto& k) { pressToggleParentRelease (k, { 20, 150 }, { { 20, 100 } }, { { 20, 50 } }); },
+          { "start 5", "changed 5 0.575", "end 5" }, 0.575f },
+        // ... and a press on a disabled knob begins nothing, so an enabled
+        // drag after it neither moves the value nor ends anything.
+        { "pressed while disabled, enabled before the drag", 40, false,
+          [] (auto& k) { pressToggleParentRelease (k, { 20, 150 }, {}, { { 20, 149 }, { 20, 50 } }); },
+          {}, 0.2f },
     };
 
     for (const auto& c : cases)

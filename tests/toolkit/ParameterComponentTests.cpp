@@ -43,7 +43,7 @@ public:
     }
     void mouseDrag (const juce::MouseEvent& e) override
     {
-        changeValueTo (juce::jlimit (0.0f, 1.0f, startValue + (pressPosition.y - e.position.y) / 100.0f));
+        dragValueTo (juce::jlimit (0.0f, 1.0f, startValue + (pressPosition.y - e.position.y) / 100.0f));
     }
     void mouseUp (const juce::MouseEvent&) override { endValueGesture(); }
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& w) override

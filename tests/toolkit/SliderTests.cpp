@@ -73,6 +73,12 @@ TEST (Slider, GesturesReportTheProtocolAndMoveByTheDragArithmetic)
         { "disabled: hover still reported", false, false,
           [] (auto& s) { hover (s); },
           { "hoverStart 7", "hoverEnd 7" }, 0.2f },
+        { "disabled between press and release", false, true,
+          [] (auto& s) { pressToggleParentRelease (s, { 100, 100 }, { { 100, 70 } }, { { 100, 40 } }); },
+          { "start 7", "changed 7 0.7", "end 7" }, 0.7f },
+        { "pressed while disabled, enabled before the drag", false, false,
+          [] (auto& s) { pressToggleParentRelease (s, { 100, 100 }, {}, { { 100, 99 }, { 100, 70 } }); },
+          {}, 0.2f },
     };
 
     for (const auto& c : cases)

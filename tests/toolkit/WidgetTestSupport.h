@@ -153,6 +153,30 @@ inline void pressDragRelease (juce::Component& c, juce::Point<float> from,
     c.mouseUp (mouseAt (c, last.x, last.y, 1, extraModifiers));
 }
 
+// Press at from, drag through each point of before, switch the enabled
+// state of c's parent (as a host-sync switch does to a knob mid-drag), drag
+// through each point of after, release at the last point.
+inline void pressToggleParentRelease (juce::Component& c, juce::Point<float> from,
+                                      std::initializer_list<juce::Point<float>> before,
+                                      std::initializer_list<juce::Point<float>> after)
+{
+    c.mouseDown (mouseAt (c, from.x, from.y));
+    juce::Point<float> last = from;
+    const auto dragThrough = [&] (std::initializer_list<juce::Point<float>> points)
+    {
+        for (auto p : points)
+        {
+            c.mouseDrag (mouseAt (c, p.x, p.y));
+            last = p;
+        }
+    };
+    dragThrough (before);
+    auto* parent = c.getParentComponent();
+    parent->setEnabled (! parent->isEnabled());
+    dragThrough (after);
+    c.mouseUp (mouseAt (c, last.x, last.y));
+}
+
 // An image of w x h pixels filled with one colour, for art in tests.
 inline juce::Image solidImage (int w, int h, juce::Colour c)
 {

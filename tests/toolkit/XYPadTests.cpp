@@ -136,6 +136,20 @@ TEST (XYPad, GestureStartedBeforeDisablingIsStillEnded)
     EXPECT_FALSE (p.pad.isActive());
 }
 
+TEST (XYPad, APressWhileDisabledBeginsNothingEvenIfEnabledBeforeTheDrag)
+{
+    juce::Component parent;
+    Pad p (100, 100, 0.5f);
+    parent.addAndMakeVisible (p.pad);
+    parent.setEnabled (false);
+
+    pressToggleParentRelease (p.pad, { 50, 50 }, {}, { { 60, 40 } });
+
+    EXPECT_TRUE (p.delegate.calls.empty()) << p.delegate.calls.size();
+    EXPECT_FLOAT_EQ (p.pad.getXValue(), 0.5f);
+    EXPECT_FLOAT_EQ (p.pad.getYValue(), 0.5f);
+}
+
 TEST (XYPad, SetValueForParamIdServesEachIdAndBothWhenEqual)
 {
     RecordingDelegate delegate;

@@ -281,13 +281,16 @@ juce::Image ArtPainter::labelButton (float w, float h, const juce::String& text,
 // state: 0 default, 1 pressed, 2 disabled
 juce::Image ArtPainter::chevron (bool left, int state) const
 {
-    const float s = 20.0f;
+    // The strip shows its arrows at 40 x 40 points, centred on each end's
+    // 32 x 32 square and from its top: the chevron sits at (20, 16) of the
+    // picture, the middle of the square, where the strip's title line is.
+    const float s = 40.0f, cx = 20.0f, cy = 16.0f, half = 4.5f;
     Canvas c (s, s);
     juce::Path p;
-    const float x0 = left ? 12.0f : 8.0f, x1 = left ? 7.5f : 12.5f;
-    p.startNewSubPath (x0, 5.5f);
-    p.lineTo (x1, 10.0f);
-    p.lineTo (x0, 14.5f);
+    const float x0 = left ? cx + half / 2.0f : cx - half / 2.0f, x1 = left ? cx - half / 2.0f : cx + half / 2.0f;
+    p.startNewSubPath (x0, cy - half);
+    p.lineTo (x1, cy);
+    p.lineTo (x0, cy + half);
     c.g.setColour (state == 1 ? palette::accent : state == 2 ? palette::muted : palette::control);
     c.g.strokePath (p, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     return c.image;
