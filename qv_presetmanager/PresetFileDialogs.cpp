@@ -1,4 +1,5 @@
 #include "qv_presetmanager/PresetFileDialogs.h"
+#include "qv_presetmanager/PresetManagerView.h"
 
 void PresetFileDialogs::launch(const juce::String& title, const juce::String& filter, int flags,
                                FileCallback callback)
@@ -25,10 +26,6 @@ void PresetFileDialogs::chooseFileToSave(const juce::String& title, const juce::
 
 void PresetFileDialogs::showMessage(const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
-                                     .withIconType(juce::MessageBoxIconType::WarningIcon)
-                                     .withTitle(title)
-                                     .withMessage(message)
-                                     .withButton("OK"),
-                                 nullptr);
+    if (view != nullptr)
+        view->showMessage(title, message);
 }

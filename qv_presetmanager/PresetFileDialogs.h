@@ -3,10 +3,13 @@
 #include <functional>
 #include <memory>
 
+class PresetManagerView;
+
 // The dialogs of the preset controller: the import and export file choosers
-// and the messages that tell the user why something failed. All of them are
-// asynchronous (the host's GUI thread is never blocked in a modal loop); the
-// callbacks run later on the message thread. Tests pass their own.
+// and the messages that tell the user why something failed. None of them is
+// a modal component or a window of its own: the messages are shown by the
+// preset browser, and the callbacks run later on the message thread. Tests
+// pass their own.
 class PresetFileDialogs
 {
 public:
@@ -14,10 +17,17 @@ public:
 
     virtual ~PresetFileDialogs() = default;
 
+    // The browser that shows the messages; set by the controller once its
+    // view exists. Without one, messages are not shown.
+    void setView(PresetManagerView* browser) { view = browser; }
+
     // The callback gets the chosen file, or no file when the user cancelled.
     virtual void chooseFileToOpen(const juce::String& title, const juce::String& filter, FileCallback callback);
     virtual void chooseFileToSave(const juce::String& title, const juce::String& filter, FileCallback callback);
     virtual void showMessage(const juce::String& title, const juce::String& message);
+
+protected:
+    PresetManagerView* view = nullptr;
 
 private:
     void launch(const juce::String& title, const juce::String& filter, int flags, FileCallback callback);
