@@ -26,13 +26,19 @@ public:
     virtual void chooseFileToSave(const juce::String& title, const juce::String& filter, FileCallback callback);
     virtual void showMessage(const juce::String& title, const juce::String& message);
 
+    // Whether the system's own file dialog is used (on Linux JUCE runs zenity
+    // or kdialog as a child process). Without one, or when this says no, the
+    // browser shows its own file browser: JUCE's dialog box of last resort is
+    // a modal window and is never used.
+    virtual bool hasNativeDialog() const;
+
 protected:
     PresetManagerView* view = nullptr;
 
 private:
     void launch(const juce::String& title, const juce::String& filter, int flags, FileCallback callback);
 
-    // The chooser of the dialog that is open; destroying it closes the dialog
-    // without calling back.
+    // The chooser of the system's dialog that is open; destroying it closes
+    // the dialog (ends its process) without calling back.
     std::unique_ptr<juce::FileChooser> chooser;
 };

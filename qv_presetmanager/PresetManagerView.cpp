@@ -249,6 +249,7 @@ void PresetManagerView::resized()
     presetScroller.setBounds((int) columns.presetX, 71, (int) columns.presetWidth, h - 91);
     saveAsDialog.setBounds(dialogBounds());
     deleteDialogue.setBounds(dialogBounds());
+    fileBrowser.setBounds(dialogBounds());
     placeMessage();
 }
 
@@ -260,6 +261,23 @@ void PresetManagerView::moved()
 juce::Rectangle<int> PresetManagerView::dialogBounds() const
 {
     return { 13, 13, juce::roundToInt(getWidth() - 24.0 - 2.0), juce::roundToInt(getHeight() - 24.0 - 2.0) };
+}
+
+// ---------------------------------------------------------------- file browser
+
+void PresetManagerView::openFileBrowser(const juce::String& title, const juce::String& filter, int flags,
+                                        PMFileBrowser::Callback callback)
+{
+    saveAsDialog.discardState();
+    removeChildComponent(&saveAsDialog);
+    removeChildComponent(&deleteDialogue);
+    if (!isOpen())
+        revealButtonClicked();
+    fileBrowser.open(title, filter, flags, std::move(callback));
+    fileBrowser.setBounds(dialogBounds());
+    addAndMakeVisible(fileBrowser);
+    if (fileBrowser.isShowing())
+        fileBrowser.grabKeyboardFocus();
 }
 
 // ---------------------------------------------------------------- messages
@@ -433,6 +451,7 @@ void PresetManagerView::revealButtonClicked()
 
 void PresetManagerView::dismiss()
 {
+    fileBrowser.close();
     saveAsDialog.discardState();
     removeChildComponent(&saveAsDialog);
     removeChildComponent(&deleteDialogue);

@@ -1,6 +1,7 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include "qv_presetmanager/PMFileBrowser.h"
 #include "qv_presetmanager/PMList.h"
 #include "qv_presetmanager/PMMessage.h"
 #include "qv_presetmanager/PMModalDialogue.h"
@@ -81,6 +82,12 @@ public:
     void showMessage(const juce::String& title, const juce::String& text);
     bool isMessageShown() const { return message.getParentComponent() != nullptr; }
 
+    // Shows the browser's own file browser over the browser (opening the
+    // browser when it is closed); see PMFileBrowser::open. Closing the
+    // browser abandons it without calling back.
+    void openFileBrowser(const juce::String& title, const juce::String& filter, int flags,
+                         PMFileBrowser::Callback callback);
+
     void paint(juce::Graphics& g) override;
     void resized() override;
     void moved() override;
@@ -115,6 +122,7 @@ public:
     PMModalDialogue deleteDialogue;
     PMSaveAs saveAsDialog;
     PMMessage message;
+    PMFileBrowser fileBrowser;
 
 private:
     Delegate* delegate;
