@@ -5,7 +5,7 @@ PMFileBrowser::PMFileBrowser()
 {
     titleLabel.setFont(PMResources::regularFont(18.0f));
     titleLabel.setColour(juce::Label::textColourId, juce::Colour(0xFFEEEEEE));
-    titleLabel.setJustificationType(juce::Justification::centred);
+    titleLabel.setJustificationType(juce::Justification::centredLeft);
     titleLabel.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(titleLabel);
 
@@ -16,7 +16,7 @@ PMFileBrowser::PMFileBrowser()
     // The question before a file is replaced, in the delete confirmation's look.
     overwriteQuestion.titleLabel.setFont(PMResources::regularFont(22.0f));
     overwriteQuestion.messageLabel.setFont(PMResources::regularFont(16.0f));
-    overwriteQuestion.titleLabel.setJustificationType(juce::Justification::centred);
+    overwriteQuestion.titleLabel.setJustificationType(juce::Justification::centredLeft);
     overwriteQuestion.messageLabel.setJustificationType(juce::Justification::centred);
     overwriteQuestion.titleLabel.setText("Replace file?", juce::dontSendNotification);
     overwriteQuestion.deleteButton.setArt({ "Replace", "replace", "replace_down", "replace", 48.0f },
@@ -80,6 +80,8 @@ void PMFileBrowser::disablePopupMenus(juce::Component& c)
     {
         box->setInterceptsMouseClicks(false, false);
         box->setWantsKeyboardFocus(false);
+        // No arrow: it would promise a menu.
+        box->setColour(juce::ComboBox::arrowColourId, box->findColour(juce::ComboBox::backgroundColourId));
     }
     for (auto* child : c.getChildren())
         disablePopupMenus(*child);
@@ -179,13 +181,15 @@ void PMFileBrowser::paint(juce::Graphics& g)
 
 void PMFileBrowser::resized()
 {
+    // The title and the answers share the top line, so that the file list
+    // keeps some rows also in the small layout.
     const int w = getWidth(), h = getHeight();
     const int confirmWidth = (flags & juce::FileBrowserComponent::saveMode) != 0 ? 56 : 48;
-    const int buttonY = h - 8 - 24;
-    titleLabel.setBounds(8, 4, juce::jmax(0, w - 16), 24);
-    confirmButton.setBounds(w - 8 - confirmWidth, buttonY, confirmWidth, 24);
-    cancelButton.setBounds(w - 8 - confirmWidth - 8 - 48, buttonY, 48, 24);
+    const int confirmX = w - 8 - confirmWidth, cancelX = confirmX - 8 - 48;
+    confirmButton.setBounds(confirmX, 6, confirmWidth, 24);
+    cancelButton.setBounds(cancelX, 6, 48, 24);
+    titleLabel.setBounds(8, 6, juce::jmax(0, cancelX - 8 - 8), 24);
     if (browser != nullptr)
-        browser->setBounds(8, 30, juce::jmax(0, w - 16), juce::jmax(0, buttonY - 6 - 30));
+        browser->setBounds(0, 32, w, juce::jmax(0, h - 32 - 4));
     overwriteQuestion.setBounds(getLocalBounds());
 }

@@ -249,7 +249,7 @@ void PresetManagerView::resized()
     presetScroller.setBounds((int) columns.presetX, 71, (int) columns.presetWidth, h - 91);
     saveAsDialog.setBounds(dialogBounds());
     deleteDialogue.setBounds(dialogBounds());
-    fileBrowser.setBounds(dialogBounds());
+    fileBrowser.setBounds(getLocalBounds().reduced(4));
     placeMessage();
 }
 
@@ -274,7 +274,8 @@ void PresetManagerView::openFileBrowser(const juce::String& title, const juce::S
     if (!isOpen())
         revealButtonClicked();
     fileBrowser.open(title, filter, flags, std::move(callback));
-    fileBrowser.setBounds(dialogBounds());
+    // Over the whole browser but its rim: the file list needs the room.
+    fileBrowser.setBounds(getLocalBounds().reduced(4));
     addAndMakeVisible(fileBrowser);
     if (fileBrowser.isShowing())
         fileBrowser.grabKeyboardFocus();

@@ -258,7 +258,7 @@ TEST_F(EmbeddedFileBrowser, ImportAndExportShowTheirTitleFilterAndFlagsInsideThe
         c.act();
         ASSERT_EQ(fileBrowser().getParentComponent(), &view());
         EXPECT_TRUE(fileBrowser().isVisible());
-        EXPECT_EQ(fileBrowser().getBounds(), view().getLocalBounds().reduced(13));
+        EXPECT_EQ(fileBrowser().getBounds(), view().getLocalBounds().reduced(4));
         EXPECT_EQ(fileBrowser().getDialogTitle(), c.title);
         EXPECT_EQ(fileBrowser().getFilter(), "*.tamropreset");
         EXPECT_EQ(fileBrowser().getFlags(), c.flags);
