@@ -446,3 +446,26 @@ TEST_F(EmbeddedFileBrowser, NoPartOfTheBrowserCanPutUpAPopupMenu)
     EXPECT_GE(fields, 2) << "the title field and the file name field";
     EXPECT_GE(boxes, 1) << "the path box";
 }
+
+TEST(PresetFileDialogsSource, NoCodeOfThePlugInPutsUpAModalComponent)
+{
+    // JUCE's modal components and the calls that make one; a host that
+    // closes the editor while one is up finds the editor's deletion put off.
+    const char* const forbidden[] = { "AlertWindow", "showAsync", "FileChooserDialogBox", "enterModalState",
+                                      "runModalLoop", "showMenuAsync", "juce::PopupMenu", "NativeMessageBox",
+                                      "showMessageBox", "showOkCancelBox", "showYesNo" };
+    const juce::File source(TAMRO_SOURCE_DIR);
+    int files = 0;
+    for (const char* folder : { "qv_presetmanager", "editor", "toolkit", "processor", "engine" })
+        for (const auto& entry : juce::RangedDirectoryIterator(source.getChildFile(folder), true, "*.cpp;*.h"))
+        {
+            ++files;
+            const auto text = entry.getFile().loadFileAsString();
+            for (const char* name : forbidden)
+                EXPECT_FALSE(text.contains(name)) << entry.getFile().getFullPathName() << ": " << name;
+            // The system's file dialog, and only where it exists.
+            if (text.contains("launchAsync"))
+                EXPECT_EQ(entry.getFile().getFileName(), "PresetFileDialogs.cpp");
+        }
+    EXPECT_GT(files, 20);
+}
