@@ -469,3 +469,68 @@ TEST(PresetFileDialogsSource, NoCodeOfThePlugInPutsUpAModalComponent)
         }
     EXPECT_GT(files, 20);
 }
+
+namespace
+{
+// The state letter of a process in /proc ('Z' for a zombie), or 0 when it is gone.
+char processState(int pid)
+{
+    const auto stat = juce::File("/proc/" + juce::String(pid) + "/stat").loadFileAsString();
+    const int close = stat.lastIndexOfChar(')');
+    return close > 0 && stat.length() > close + 2 ? (char) stat[close + 2] : 0;
+}
+} // namespace
+
+TEST_F(PresetMessages, WithASystemDialogItRunsAsAProcessThatClosingTheEditorEnds)
+{
+    // A fake zenity that says where it runs and waits. JUCE looks for it
+    // once per process, on the first question.
+    const auto bin = roots.root().getChildFile("fake-tools");
+    const auto pidFile = roots.root().getChildFile("zenity.pid");
+    ASSERT_TRUE(bin.createDirectory().wasOk());
+    const auto zenity = bin.getChildFile("zenity");
+    ASSERT_TRUE(zenity.replaceWithText("#!/bin/sh\necho $$ > '" + pidFile.getFullPathName() + "'\nexec sleep 60\n", false, false, "\n"));
+    ASSERT_TRUE(zenity.setExecutePermission(true));
+    const juce::String oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+    const bool available = juce::FileChooser::isPlatformDialogAvailable();
+    setenv("PATH", oldPath.toRawUTF8(), 1);
+    if (!available)
+        GTEST_SKIP() << "JUCE had already decided in this process that there is no system file dialog";
+
+    makeDialogs = [this] {
+        auto d = std::make_unique<PresetFileDialogs>();
+        dialogs = d.get();
+        return d;
+    };
+    open(leads, 0);
+    setenv("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+    Recorder rec;
+    dialogs->chooseFileToOpen("Import Preset", "*.tamropreset", rec.callback());
+    setenv("PATH", oldPath.toRawUTF8(), 1);
+
+    EXPECT_EQ(fileBrowser().getParentComponent(), nullptr) << "not the browser's own";
+    EXPECT_TRUE(noModalComponent());
+    int pid = 0;
+    for (int i = 0; i < 500 && pid == 0; ++i)
+    {
+        juce::Thread::sleep(10);
+        pid = pidFile.loadFileAsString().trim().getIntValue();
+    }
+    ASSERT_GT(pid, 0) << "the dialog's process started";
+    EXPECT_NE(processState(pid), 0);
+    EXPECT_NE(processState(pid), 'Z');
+
+    controller.reset();
+    // Killed (the signal lands within moments); it may stay a zombie of this
+    // process.
+    char state = processState(pid);
+    for (int i = 0; i < 200 && state != 0 && state != 'Z'; ++i)
+    {
+        juce::Thread::sleep(10);
+        state = processState(pid);
+    }
+    EXPECT_TRUE(state == 0 || state == 'Z') << "state " << state;
+    EXPECT_FALSE(rec.callbackAlive());
+    EXPECT_TRUE(rec.calls.empty());
+}
