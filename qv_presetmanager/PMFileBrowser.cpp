@@ -52,7 +52,7 @@ void PMFileBrowser::open(const juce::String& title, const juce::String& filter, 
     fileFilter = std::make_unique<juce::WildcardFileFilter>(filter, "*", title);
     browser = std::make_unique<juce::FileBrowserComponent>(flags, initialFileOrDirectory, fileFilter.get(), nullptr);
     browser->addListener(this);
-    disablePopupMenus(*browser);
+    adaptControls(*browser);
     addAndMakeVisible(*browser);
     updateConfirmButton();
     resized();
@@ -72,10 +72,14 @@ void PMFileBrowser::close()
     }
 }
 
-void PMFileBrowser::disablePopupMenus(juce::Component& c)
+void PMFileBrowser::adaptControls(juce::Component& c)
 {
     if (auto* text = dynamic_cast<juce::TextEditor*>(&c))
+    {
         text->setPopupMenuEnabled(false);
+        // The field keeps Escape to itself: it cancels here as well.
+        text->onEscapeKey = [this] { keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)); };
+    }
     if (auto* box = dynamic_cast<juce::ComboBox*>(&c))
     {
         box->setInterceptsMouseClicks(false, false);
@@ -84,7 +88,7 @@ void PMFileBrowser::disablePopupMenus(juce::Component& c)
         box->setColour(juce::ComboBox::arrowColourId, box->findColour(juce::ComboBox::backgroundColourId));
     }
     for (auto* child : c.getChildren())
-        disablePopupMenus(*child);
+        adaptControls(*child);
 }
 
 void PMFileBrowser::updateConfirmButton()

@@ -61,8 +61,9 @@ private:
     void confirm();
     void finish(const juce::File& file);
     void updateConfirmButton();
-    // No part of JUCE's browser may put up a popup menu (a modal component).
-    void disablePopupMenus(juce::Component& c);
+    // No part of JUCE's browser may put up a popup menu (a modal
+    // component); Escape in its name field cancels.
+    void adaptControls(juce::Component& c);
 
     std::unique_ptr<juce::WildcardFileFilter> fileFilter;
     std::unique_ptr<juce::FileBrowserComponent> browser;

@@ -277,6 +277,16 @@ TEST_F(EmbeddedFileBrowser, CancelAndEscapeCallBackWithNoFile)
     const std::function<void()> cancels[] = {
         [this] { click(fileBrowser().cancelButton); },
         [this] { EXPECT_TRUE(fileBrowser().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey))); },
+        [this] {
+            // Escape while typing a name: the field takes the key itself.
+            juce::TextEditor* field = nullptr;
+            for (auto* child : browser().getChildren())
+                if (auto* text = dynamic_cast<juce::TextEditor*>(child))
+                    field = text;
+            ASSERT_NE(field, nullptr);
+            EXPECT_TRUE(field->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+            runPendingMessages();
+        },
     };
     for (const auto& cancel : cancels)
     {
