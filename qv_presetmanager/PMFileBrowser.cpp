@@ -30,8 +30,7 @@ PMFileBrowser::PMFileBrowser()
 
 PMFileBrowser::~PMFileBrowser()
 {
-    if (browser != nullptr)
-        browser->removeListener(this);
+    releaseBrowser();
 }
 
 void PMFileBrowser::open(const juce::String& title, const juce::String& filter, int flags_, Callback callback_,
@@ -65,11 +64,15 @@ void PMFileBrowser::close()
     removeChildComponent(&overwriteQuestion);
     if (auto* parent = getParentComponent())
         parent->removeChildComponent(this);
-    if (browser != nullptr)
-    {
-        browser->removeListener(this);
-        browser.reset();
-    }
+    releaseBrowser();
+}
+
+void PMFileBrowser::releaseBrowser()
+{
+    if (browser == nullptr)
+        return;
+    browser->removeListener(this);
+    browser.reset();
 }
 
 void PMFileBrowser::adaptControls(juce::Component& c)
@@ -78,7 +81,10 @@ void PMFileBrowser::adaptControls(juce::Component& c)
     {
         text->setPopupMenuEnabled(false);
         // The field keeps Escape to itself: it cancels here as well.
-        text->onEscapeKey = [this] { keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)); };
+        text->onEscapeKey = [this] {
+            const juce::ScopedValueSetter<bool> inside(insideBrowserCallback, true);
+            keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+        };
     }
     if (auto* box = dynamic_cast<juce::ComboBox*>(&c))
     {
@@ -109,6 +115,7 @@ void PMFileBrowser::browserRootChanged(const juce::File&)
 void PMFileBrowser::fileDoubleClicked(const juce::File&)
 {
     // A double click on a file, or Return in the name field.
+    const juce::ScopedValueSetter<bool> inside(insideBrowserCallback, true);
     confirm();
 }
 
@@ -130,14 +137,16 @@ void PMFileBrowser::confirm()
 
 void PMFileBrowser::finish(const juce::File& file)
 {
-    // The browser itself stays until the next open or close: this may run
-    // inside one of its own callbacks.
     auto done = std::move(callback);
     callback = nullptr;
     pendingFile = juce::File();
     removeChildComponent(&overwriteQuestion);
     if (auto* parent = getParentComponent())
         parent->removeChildComponent(this);
+    // Inside one of its own callbacks the browser stays until the next open
+    // or close (or the panel's end); otherwise it goes now, with its thread.
+    if (!insideBrowserCallback)
+        releaseBrowser();
     if (done != nullptr)
         done(file);
 }

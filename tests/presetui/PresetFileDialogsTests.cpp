@@ -216,6 +216,17 @@ protected:
     }
 
     juce::File exportsFolder() const { return roots.root().getChildFile("exports"); }
+
+    // The browser's file name field.
+    juce::TextEditor& nameField()
+    {
+        juce::TextEditor* field = nullptr;
+        for (auto* child : browser().getChildren())
+            if (auto* text = dynamic_cast<juce::TextEditor*>(child))
+                field = text;
+        EXPECT_NE(field, nullptr);
+        return *field;
+    }
 };
 
 // Records what a dialog calls back with, and whether the callback still exists.
@@ -279,12 +290,7 @@ TEST_F(EmbeddedFileBrowser, CancelAndEscapeCallBackWithNoFile)
         [this] { EXPECT_TRUE(fileBrowser().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey))); },
         [this] {
             // Escape while typing a name: the field takes the key itself.
-            juce::TextEditor* field = nullptr;
-            for (auto* child : browser().getChildren())
-                if (auto* text = dynamic_cast<juce::TextEditor*>(child))
-                    field = text;
-            ASSERT_NE(field, nullptr);
-            EXPECT_TRUE(field->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+            EXPECT_TRUE(nameField().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
             runPendingMessages();
         },
     };
@@ -323,16 +329,30 @@ TEST_F(EmbeddedFileBrowser, OpenImportsTheChosenFileAndOnlyAnExistingOne)
     EXPECT_TRUE(fileBrowser().confirmButton.isButtonEnabled());
     click(fileBrowser().confirmButton);
     EXPECT_EQ(fileBrowser().getParentComponent(), nullptr);
+    EXPECT_EQ(fileBrowser().getBrowser(), nullptr) << "JUCE's browser goes, with its thread";
     ASSERT_EQ(provider.loads.size(), 1u);
     EXPECT_EQ(provider.loads[0], makeChunk(betaSeed));
     EXPECT_EQ(selection(), "invalid Lead");
 
-    // Return in the browser chooses as Open does.
-    click(view().panel.loadButton);
-    choose(alphaFile());
-    EXPECT_TRUE(fileBrowser().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
-    ASSERT_EQ(provider.loads.size(), 2u);
-    EXPECT_EQ(provider.loads[1], makeChunk(alphaSeed));
+    // Return chooses as Open does, also in the name field (the browser then
+    // calls the panel from inside itself and must survive the answer).
+    const std::function<void()> returns[] = {
+        [this] { EXPECT_TRUE(fileBrowser().keyPressed(juce::KeyPress(juce::KeyPress::returnKey))); },
+        [this] {
+            EXPECT_TRUE(nameField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+            runPendingMessages();
+        },
+    };
+    for (const auto& pressReturn : returns)
+    {
+        provider.loads.clear();
+        click(view().panel.loadButton);
+        choose(alphaFile());
+        pressReturn();
+        ASSERT_EQ(provider.loads.size(), 1u);
+        EXPECT_EQ(provider.loads[0], makeChunk(alphaSeed));
+        EXPECT_EQ(fileBrowser().getParentComponent(), nullptr);
+    }
     EXPECT_TRUE(noModalComponent());
 }
 
