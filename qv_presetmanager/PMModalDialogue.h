@@ -2,9 +2,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "qv_presetmanager/PMSimpleButton.h"
 
-// A question laid over its parent (the delete confirmation) with Delete and
-// Cancel. It hands back the two numbers and the path it was given with the
-// answer, then removes itself from its parent. Nothing here blocks.
+// A question laid over its parent with Delete and Cancel: the delete
+// confirmation, and (its first answer relabelled Replace) the question before
+// the file browser replaces a file. It hands back the two numbers and the
+// path it was given with the answer, then removes itself from its parent.
+// Nothing here blocks.
 class PMModalDialogue : public juce::Component, public PMSimpleButton::Delegate
 {
 public:
@@ -17,6 +19,18 @@ public:
     };
 
     PMModalDialogue();
+
+    // The look the browser's questions and messages share: the whole area
+    // dimmed and a 250 x 120 box in its centre (boxOrigin is its top-left
+    // corner), with the title and message lines in the box.
+    static void paintBox(juce::Graphics& g, juce::Rectangle<int> area);
+    static juce::Point<float> boxOrigin(juce::Rectangle<int> area);
+    // The title and message lines in the box; the message line takes
+    // messageLines lines of its font's height.
+    static void placeLabels(juce::Rectangle<int> area, juce::Label& title, juce::Label& message,
+                            int messageLines = 1);
+    // The y of the box's answer buttons.
+    static int buttonY(juce::Rectangle<int> area);
 
     void paint(juce::Graphics& g) override;
     void resized() override;
