@@ -88,6 +88,13 @@ void TamroAudioProcessor::lockFunc(bool lock, void* context)
 
 void TamroAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // Re-rating and growing the buffer free memory that processBlock renders
+    // into. A host may start playback on another thread while the audio thread
+    // still processes: the callback lock, which the wrapper holds around every
+    // processBlock, keeps the two apart. It is taken here, never on the audio
+    // path.
+    const juce::ScopedLock lock(getCallbackLock());
+
     // Below the lowest rate the effects' filters turn unstable; above the
     // highest the delay lines would need more memory than is sensible. Such
     // rates are ignored like 0 and NaN: the last usable rate stays.
@@ -216,7 +223,10 @@ void TamroAudioProcessor::readPlayHead()
 
     if (position->getIsPlaying())
         if (const auto samples = position->getTimeInSamples())
-            barPosition = 2 * *samples;
+            // Unsigned arithmetic is defined for every position a host may
+            // report: exact for every position from 0 to the largest, and the
+            // same two's-complement value as before for negative ones.
+            barPosition = (int64_t) (2u * (uint64_t) *samples);
 }
 
 void TamroAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

@@ -1,6 +1,16 @@
 #include "qv_presetmanager/PresetManagerModel.h"
+#include "qv_presetmanager/DescriptorOutputStream.h"
 #include "qv_presetmanager/PresetFileFormat.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 PresetManagerModel::PresetManagerModel(const juce::String& postFix_, const juce::String& appGroup_,
                                        int headerlessPresetSize_,
@@ -162,8 +172,8 @@ void PresetManagerModel::addPresetHeader(juce::MemoryBlock& state) const
 
 bool PresetManagerModel::isAcceptableTitle(const juce::String& title)
 {
-    // The byte limit keeps the file name and its temporary sibling within
-    // the 255 bytes a file name may take.
+    // The byte limit keeps the file name within the 255 bytes a file name
+    // may take.
     if (title.trim().isEmpty() || title.length() > maxTitleLength || title.getNumBytesAsUTF8() > 200)
         return false;
     if (title.startsWithChar('.') || title.startsWithChar('~'))
@@ -214,26 +224,73 @@ bool PresetManagerModel::writeStream(juce::OutputStream& out, const juce::Memory
 
 bool PresetManagerModel::writeFileReplacing(const juce::File& target, const juce::MemoryBlock& data)
 {
-    // The new content goes to a hidden file beside the target that the preset
-    // lists never show; only a complete copy is renamed over the old file.
-    const auto temp = target.getParentDirectory().getNonexistentChildFile(
-        "." + target.getFileNameWithoutExtension() + "_saving", ".tmp", false);
+    const auto targetPath = target.getFullPathName();
+    if (targetPath.isEmpty())
+        return false;
+    const auto targetName = target.getFileName();
+
+    // Every step works in the folder as it was opened here, so that the
+    // temporary file is always removed from the folder it was made in, even
+    // when the folder is moved or deleted during the save.
+    const int folderFd = ::open(target.getParentDirectory().getFullPathName().toRawUTF8(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return false;
+
+    // The new content goes to a hidden file beside the target (so on the same
+    // file system) that this write alone creates and owns: its name is made
+    // of the process, the thread, a counter and random bits, and it is
+    // created exclusively, never opened when it already exists. Its name
+    // ends in ".tmp", so the preset lists never show one that a crash left.
+    juce::String tempName;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt)
+    {
+        tempName = makeTemporaryFileName();
+        fd = ::openat(folderFd, tempName.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+    {
+        ::close(folderFd);
+        return false;
+    }
 
     bool ok = false;
     {
-        juce::FileOutputStream out(temp, 8192);
-        if (out.openedOk())
-        {
-            ok = writeStream(out, data);
-            out.flush();
-            ok = ok && out.getStatus().wasOk();
-        }
+        DescriptorOutputStream out(fd);
+        ok = writeStream(out, data);
+        ok = ok && !out.hasFailed() && out.getPosition() == static_cast<juce::int64>(data.getSize());
     }
-    ok = ok && temp.getSize() == static_cast<juce::int64>(data.getSize());
-    ok = ok && temp.replaceFileIn(target);
-    if (!ok)
-        temp.deleteFile();
+    // Only bytes that reached the disk count: a full disk may first show at
+    // the sync or the close.
+    struct stat written {};
+    ok = ok && ::fsync(fd) == 0;
+    ok = ok && ::fstat(fd, &written) == 0 && written.st_size == static_cast<off_t>(data.getSize());
+    ok = (::close(fd) == 0) && ok;
+
+    // One rename replaces the old file by the complete new one, or fails and
+    // leaves it as it was; there is no copying fallback.
+    ok = ok && ::renameat(folderFd, tempName.toRawUTF8(), folderFd, targetName.toRawUTF8()) == 0;
+    if (ok)
+        ::fsync(folderFd);  // makes the new name durable; some file systems cannot, the file is in place anyway
+    else
+        ::unlinkat(folderFd, tempName.toRawUTF8(), 0);
+    ::close(folderFd);
     return ok;
+}
+
+juce::String PresetManagerModel::makeTemporaryFileName()
+{
+    static std::atomic<juce::uint32> counter { 0 };
+    juce::uint64 nonce = 0;
+    if (::getrandom(&nonce, sizeof(nonce), GRND_NONBLOCK) != static_cast<ssize_t>(sizeof(nonce)))
+        nonce = static_cast<juce::uint64>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return ".tamro-saving-" + juce::String(static_cast<juce::int64>(::getpid())) + "-"
+           + juce::String(static_cast<juce::int64>(::syscall(SYS_gettid))) + "-"
+           + juce::String(counter.fetch_add(1)) + "-"
+           + juce::String::toHexString(static_cast<juce::int64>(nonce)) + ".tmp";
 }
 
 bool PresetManagerModel::createPreset(juce::MemoryBlock* state, const juce::String& title, int categoryIndex)

@@ -94,9 +94,16 @@ public:
     bool selectPresetByTitle(const juce::String& categoryTitle, const juce::String& presetTitle);
 
     // Writes the whole block to target through a hidden temporary file in the
-    // same folder that is renamed over target only once it is complete; on
-    // any failure target is left as it was and the result is false.
+    // same folder, created for this write alone and renamed over target only
+    // once every byte is written and synced. On any failure target is left as
+    // it was, the temporary file is removed and the result is false. Safe
+    // against other threads and processes writing the same target: the last
+    // complete write wins.
     bool writeFileReplacing(const juce::File& target, const juce::MemoryBlock& data);
+
+    // A hidden name for a temporary file that no other write picks, in any
+    // process or thread; it never ends in a preset suffix.
+    static juce::String makeTemporaryFileName();
 
     const QVFilemanager& getFileManager() const { return fileManager; }
     juce::File getUserPresetsFolder() const;
@@ -109,8 +116,9 @@ public:
     juce::Array<Category> categories;
 
 protected:
-    // Writes the whole block to a stream; overridden in tests to make a
-    // write fail.
+    // Writes the whole block to a stream that writes straight into the
+    // temporary file; overridden in tests to make a write fail or to change
+    // the folder in the middle of a save.
     virtual bool writeStream(juce::OutputStream& out, const juce::MemoryBlock& data);
 
 private:

@@ -1,5 +1,6 @@
 // The preset manager is compiled as this one unit.
 #include "qv_presetmanager/QVFilemanager.cpp"
+#include "qv_presetmanager/DescriptorOutputStream.cpp"
 #include "qv_presetmanager/PresetManagerModel.cpp"
 #include "qv_presetmanager/PMResources.cpp"
 #include "qv_presetmanager/PMSimpleButton.cpp"

@@ -307,7 +307,119 @@ TEST(ProcessorRate, OnlySupportedHostRatesAreTakenAndEveryOneGivesFiniteOutput)
                     }
             }
             if (setting < 0.0f)
+            {
                 EXPECT_GT(peak, 0.01f);  // the defaults sound at every rate
+            }
         }
     }
+}
+
+TEST_F(ProcessorTest, AnyHostPositionAndTempoKeepTheBarArithmeticDefined)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr auto lowest = std::numeric_limits<juce::int64>::min();
+    constexpr auto highest = std::numeric_limits<juce::int64>::max();
+    constexpr juce::int64 huge = juce::int64(1) << 62;
+    // sane: twice the position fits in 64 bits, so the phase must follow
+    // from the position as it always did.
+    const struct
+    {
+        juce::int64 position;
+        bool sane;
+    } positions[] = { { 0, true },        { 1, true },       { 88199, true },   { 123456789012, true },
+                      { -1, true },       { -88200, true },  { huge - 1, true }, { -huge, true },
+                      { huge, false },    { highest, false }, { lowest, false }, { -huge - 1, false },
+                      { huge + 12345, false } };
+    const double tempos[] = { 120.0, 0.0, nan, 1e9 };
+    constexpr int block = 64;
+
+    FakePlayHead head;
+    processor.setPlayHead(&head);
+    render(block, chord());
+    for (double tempo : tempos)
+        for (const auto& p : positions)
+        {
+            SCOPED_TRACE(testing::Message() << "tempo " << tempo << " position " << p.position);
+            head.set(tempo, p.position, true);
+            const auto out = render(block);
+            for (int c = 0; c < 2; ++c)
+                ASSERT_TRUE(std::isfinite(absMax(out.getReadPointer(c), block)));
+
+            const auto barLength = 4 * (juce::uint64) ((60.0 / processor.getHostBpm()) * (2.0 * kRate));
+            const double phase = processor.getChannel().barPhase;
+            EXPECT_GT(phase, 0.0);
+            EXPECT_LE(phase, 1.0);
+            if (! p.sane && p.position < 0)
+                continue;
+            // The block's last frame: the host position in engine frames, then
+            // one step per frame, counted from 1 to the bar length.
+            const juce::uint64 start = p.position >= 0
+                                           ? (juce::uint64) p.position % barLength * 2 % barLength
+                                           : (juce::uint64) (2 * p.position) % barLength;
+            const juce::uint64 last = (start + 2 * block - 1) % barLength + 1;
+            EXPECT_EQ(processor.getBarPosition(), (juce::int64) last);
+            EXPECT_EQ(phase, (double) last / (double) barLength);
+        }
+    processor.setPlayHead(nullptr);
+}
+
+TEST_F(ProcessorTest, PrepareToPlayOnAnotherThreadWhileProcessingFreesNothingInUse)
+{
+    // A sloppy host restarts playback with new rates and block sizes while
+    // its audio thread still processes, holding the callback lock around each
+    // block as the wrapper does.
+    const struct
+    {
+        double rate;
+        int block;
+    } settings[] = { { 96000.0, 4096 }, { 22050.0, 64 }, { 192000.0, 512 }, { 48000.0, 20000 },
+                     { 8000.0, 32 },    { 768000.0, 1024 }, { 44100.0, 256 }, { 0.0, 512 } };
+    constexpr int prepares = 400;
+    constexpr int blockSizes[] = { 64, 512, 1000 };
+
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> done { false };
+    bool finite = true;
+    float peak = 0.0f;
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 1000);
+        for (int n = 0; ! done.load(); ++n)
+        {
+            const int numSamples = blockSizes[n % 3];
+            buffer.setSize(2, numSamples, false, false, true);
+            buffer.clear();
+            juce::MidiBuffer midi = n % 16 == 0 ? chord() : juce::MidiBuffer();
+            if (n % 16 == 12)
+                for (int note : { 48, 55, 60, 64, 67 })
+                    midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
+            {
+                const juce::ScopedLock lock(processor.getCallbackLock());
+                processor.processBlock(buffer, midi);
+            }
+            for (int c = 0; c < 2; ++c)
+            {
+                const float m = absMax(buffer.getReadPointer(c), numSamples);
+                finite = finite && std::isfinite(m);
+                peak = std::max(peak, m);
+            }
+            blocks.fetch_add(1);
+        }
+    });
+
+    // Each restart waits for the audio thread to get on, so that the two
+    // overlap throughout, however the threads are scheduled.
+    for (int i = 0; i < prepares; ++i)
+    {
+        const auto& s = settings[(size_t) i % std::size(settings)];
+        const int seen = blocks.load();
+        processor.prepareToPlay(s.rate, s.block);
+        while (blocks.load() < seen + 2)
+            std::this_thread::yield();
+    }
+    done.store(true);
+    audio.join();
+
+    EXPECT_TRUE(finite);
+    EXPECT_GT(peak, 0.0f);
+    EXPECT_EQ(processor.getHostSampleRate(), 44100.0);
 }
