@@ -19,22 +19,53 @@ PMModalDialogue::PMModalDialogue()
     }
 }
 
-void PMModalDialogue::paint(juce::Graphics& g)
+juce::Point<float> PMModalDialogue::boxOrigin(juce::Rectangle<int> area)
 {
-    const float w = (float) getWidth(), h = (float) getHeight();
+    return { (float) area.getWidth() / 2.0f - 125.0f, (float) area.getHeight() / 2.0f - 60.0f };
+}
+
+juce::Point<float> PMModalDialogue::paintBox(juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const auto origin = boxOrigin(area);
     g.fillAll(juce::Colour(0xAA000000));
     g.setColour(juce::Colour(0xFF333333));
-    g.fillRoundedRectangle(w / 2.0f - 125.0f, h / 2.0f - 60.0f, 250.0f, 120.0f, 4.0f);
+    g.fillRoundedRectangle(origin.x, origin.y, 250.0f, 120.0f, 4.0f);
+    return origin;
+}
+
+void PMModalDialogue::placeLabels(juce::Rectangle<int> area, juce::Label& title, juce::Label& message,
+                                  int messageLines)
+{
+    const auto origin = boxOrigin(area);
+    title.setBounds((int) (origin.x + 5.0f), (int) (origin.y + 10.0f), 240, 26);
+    if (messageLines <= 1)
+    {
+        message.setBounds((int) (origin.x + 5.0f), (int) (origin.y + 10.0f + 35.0f), 240, 22);
+        return;
+    }
+    // Several lines start right under the title and end above the buttons.
+    const int lineHeight = (int) std::ceil(message.getFont().getHeight());
+    message.setBounds((int) (origin.x + 5.0f), (int) (origin.y + 37.0f), 240,
+                      juce::jmin(messageLines * lineHeight + 4, 47));
+}
+
+int PMModalDialogue::buttonY(juce::Rectangle<int> area)
+{
+    return (int) (boxOrigin(area).y + 120.0f - 24.0f - 10.0f);
+}
+
+void PMModalDialogue::paint(juce::Graphics& g)
+{
+    paintBox(g, getLocalBounds());
 }
 
 void PMModalDialogue::resized()
 {
-    const float x0 = (float) getWidth() / 2.0f - 125.0f, y0 = (float) getHeight() / 2.0f - 60.0f;
-    const int buttonY = (int) (y0 + 120.0f - 24.0f - 10.0f);
-    deleteButton.setBounds((int) (x0 + 250.0f - 48.0f - 10.0f), buttonY, 48, 24);
-    cancelButton.setBounds((int) (x0 + 250.0f - 48.0f - 48.0f - 10.0f - 10.0f), buttonY, 48, 24);
-    titleLabel.setBounds((int) (x0 + 5.0f), (int) (y0 + 10.0f), 240, 26);
-    messageLabel.setBounds((int) (x0 + 5.0f), (int) (y0 + 10.0f + 35.0f), 240, 22);
+    const float x0 = boxOrigin(getLocalBounds()).x;
+    const int y = buttonY(getLocalBounds());
+    deleteButton.setBounds((int) (x0 + 250.0f - 48.0f - 10.0f), y, 48, 24);
+    cancelButton.setBounds((int) (x0 + 250.0f - 48.0f - 48.0f - 10.0f - 10.0f), y, 48, 24);
+    placeLabels(getLocalBounds(), titleLabel, messageLabel);
 }
 
 void PMModalDialogue::buttonClick(PMSimpleButton* button)

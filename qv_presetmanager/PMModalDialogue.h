@@ -18,6 +18,18 @@ public:
 
     PMModalDialogue();
 
+    // The look the browser's questions and messages share: the whole area
+    // dimmed and a 250 x 120 box in its centre, with the title and message
+    // lines in the box. Both return or use the box's top-left corner.
+    static juce::Point<float> paintBox(juce::Graphics& g, juce::Rectangle<int> area);
+    static juce::Point<float> boxOrigin(juce::Rectangle<int> area);
+    // The title and message lines in the box; the message line takes
+    // messageLines lines of its font's height.
+    static void placeLabels(juce::Rectangle<int> area, juce::Label& title, juce::Label& message,
+                            int messageLines = 1);
+    // The y of the box's answer buttons.
+    static int buttonY(juce::Rectangle<int> area);
+
     void paint(juce::Graphics& g) override;
     void resized() override;
     void buttonClick(PMSimpleButton* button) override;

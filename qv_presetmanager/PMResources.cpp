@@ -12,6 +12,8 @@ const juce::Array<PMResources::ImageEntry>& PMResources::images()
         { "temp9", 106, 14 },  { "temp19", 82, 14 },  { "temp28", 60, 14 },  { "temp4", 32, 32 },
         { "temp15", 32, 32 },  { "temp8", 32, 32 },   { "temp25", 32, 32 },  { "temp24", 32, 32 },
         { "temp23", 32, 32 },  { "temp21", 32, 32 },  { "temp22", 32, 32 },  { "temp20", 32, 32 },
+        { "ok", 96, 48 },      { "ok_down", 96, 48 },   { "open", 96, 48 },    { "open_down", 96, 48 },
+        { "open_off", 96, 48 }, { "replace", 96, 48 },  { "replace_down", 96, 48 },
     };
     static const juce::Array<ImageEntry> table(rows, (int) juce::numElementsInArray(rows));
     return table;

@@ -21,6 +21,8 @@ PMSaveAs::PMSaveAs() : messageFont(PMResources::regularFont(12.0f))
 
     addAndMakeVisible(textInput);
     textInput.addListener(this);
+    // Its right-click menu would be a modal component.
+    textInput.setPopupMenuEnabled(false);
 }
 
 PMSaveAs::~PMSaveAs()

@@ -1,12 +1,27 @@
 #include "qv_presetmanager/PresetFileDialogs.h"
+#include "qv_presetmanager/PresetManagerView.h"
+
+bool PresetFileDialogs::hasNativeDialog() const
+{
+    return juce::FileChooser::isPlatformDialogAvailable();
+}
 
 void PresetFileDialogs::launch(const juce::String& title, const juce::String& filter, int flags,
                                FileCallback callback)
 {
-    chooser = std::make_unique<juce::FileChooser>(title, juce::File(), filter);
-    chooser->launchAsync(flags, [callback = std::move(callback)](const juce::FileChooser& fc) {
-        callback(fc.getResult());
-    });
+    chooser.reset();
+    // Asked of JUCE as well: a chooser without a system dialog would fall
+    // back to JUCE's modal dialog box.
+    if (hasNativeDialog() && juce::FileChooser::isPlatformDialogAvailable())
+    {
+        chooser = std::make_unique<juce::FileChooser>(title, juce::File(), filter, true);
+        chooser->launchAsync(flags, [callback = std::move(callback)](const juce::FileChooser& fc) {
+            callback(fc.getResult());
+        });
+        return;
+    }
+    if (view != nullptr)
+        view->openFileBrowser(title, filter, flags, std::move(callback));
 }
 
 void PresetFileDialogs::chooseFileToOpen(const juce::String& title, const juce::String& filter, FileCallback callback)
@@ -25,10 +40,6 @@ void PresetFileDialogs::chooseFileToSave(const juce::String& title, const juce::
 
 void PresetFileDialogs::showMessage(const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
-                                     .withIconType(juce::MessageBoxIconType::WarningIcon)
-                                     .withTitle(title)
-                                     .withMessage(message)
-                                     .withButton("OK"),
-                                 nullptr);
+    if (view != nullptr)
+        view->showMessage(title, message);
 }

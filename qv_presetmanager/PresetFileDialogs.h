@@ -3,10 +3,13 @@
 #include <functional>
 #include <memory>
 
+class PresetManagerView;
+
 // The dialogs of the preset controller: the import and export file choosers
-// and the messages that tell the user why something failed. All of them are
-// asynchronous (the host's GUI thread is never blocked in a modal loop); the
-// callbacks run later on the message thread. Tests pass their own.
+// and the messages that tell the user why something failed. None of them is
+// a modal component or a window of its own: the messages are shown by the
+// preset browser, and the callbacks run later on the message thread. Tests
+// pass their own.
 class PresetFileDialogs
 {
 public:
@@ -14,15 +17,28 @@ public:
 
     virtual ~PresetFileDialogs() = default;
 
+    // The browser that shows the messages; set by the controller once its
+    // view exists. Without one, messages are not shown.
+    void setView(PresetManagerView* browser) { view = browser; }
+
     // The callback gets the chosen file, or no file when the user cancelled.
     virtual void chooseFileToOpen(const juce::String& title, const juce::String& filter, FileCallback callback);
     virtual void chooseFileToSave(const juce::String& title, const juce::String& filter, FileCallback callback);
     virtual void showMessage(const juce::String& title, const juce::String& message);
 
+    // Whether the system's own file dialog is used (on Linux JUCE runs zenity
+    // or kdialog as a child process). Without one, or when this says no, the
+    // browser shows its own file browser: JUCE's dialog box of last resort is
+    // a modal window and is never used.
+    virtual bool hasNativeDialog() const;
+
+protected:
+    PresetManagerView* view = nullptr;
+
 private:
     void launch(const juce::String& title, const juce::String& filter, int flags, FileCallback callback);
 
-    // The chooser of the dialog that is open; destroying it closes the dialog
-    // without calling back.
+    // The chooser of the system's dialog that is open; destroying it closes
+    // the dialog (ends its process) without calling back.
     std::unique_ptr<juce::FileChooser> chooser;
 };

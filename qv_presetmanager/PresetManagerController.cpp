@@ -8,6 +8,7 @@ PresetManagerController::PresetManagerController(PresetDataProvider* provider_, 
       dialogs(dialogs_ != nullptr ? std::move(dialogs_) : std::make_unique<PresetFileDialogs>()),
       view(model_, provider_->getMainComponent(), this, settings)
 {
+    dialogs->setView(&view);
 }
 
 PresetManagerController::~PresetManagerController() = default;

@@ -247,9 +247,62 @@ void PresetManagerView::resized()
     panel.setBounds(23, 20, w - 32 - 3 - 10, 24);
     categoryScroller.setBounds(19, 71, (int) columns.categoryWidth, h - 91);
     presetScroller.setBounds((int) columns.presetX, 71, (int) columns.presetWidth, h - 91);
-    const auto dialogBounds = juce::Rectangle<int>(13, 13, juce::roundToInt(w - 24.0 - 2.0), juce::roundToInt(h - 24.0 - 2.0));
-    saveAsDialog.setBounds(dialogBounds);
-    deleteDialogue.setBounds(dialogBounds);
+    saveAsDialog.setBounds(dialogBounds());
+    deleteDialogue.setBounds(dialogBounds());
+    fileBrowser.setBounds(getLocalBounds().reduced(4));
+    placeMessage();
+}
+
+void PresetManagerView::moved()
+{
+    placeMessage();
+}
+
+juce::Rectangle<int> PresetManagerView::dialogBounds() const
+{
+    return { 13, 13, juce::roundToInt(getWidth() - 24.0 - 2.0), juce::roundToInt(getHeight() - 24.0 - 2.0) };
+}
+
+// ---------------------------------------------------------------- file browser
+
+void PresetManagerView::openFileBrowser(const juce::String& title, const juce::String& filter, int flags,
+                                        PMFileBrowser::Callback callback)
+{
+    saveAsDialog.discardState();
+    removeChildComponent(&saveAsDialog);
+    removeChildComponent(&deleteDialogue);
+    if (!isOpen())
+        revealButtonClicked();
+    fileBrowser.open(title, filter, flags, std::move(callback));
+    // Over the whole browser but its rim: the file list needs the room.
+    fileBrowser.setBounds(getLocalBounds().reduced(4));
+    addAndMakeVisible(fileBrowser);
+    if (fileBrowser.isShowing())
+        fileBrowser.grabKeyboardFocus();
+}
+
+// ---------------------------------------------------------------- messages
+
+void PresetManagerView::placeMessage()
+{
+    auto* parent = message.getParentComponent();
+    if (parent == this)
+        message.setBounds(dialogBounds());
+    else if (parent != nullptr)
+        message.setBounds(dialogBounds() + getPosition());
+}
+
+void PresetManagerView::showMessage(const juce::String& title, const juce::String& text)
+{
+    message.setTexts(title, text);
+    // Over the main component, where the view is or would be: seen whether
+    // the browser is open or not, and above the browser's own dialogs.
+    auto* parent = mainComponent != nullptr ? mainComponent : static_cast<juce::Component*>(this);
+    parent->addAndMakeVisible(message);
+    message.toFront(false);
+    placeMessage();
+    if (message.isShowing())
+        message.grabKeyboardFocus();
 }
 
 // ---------------------------------------------------------------- lists
@@ -392,10 +445,14 @@ void PresetManagerView::revealButtonClicked()
     background.setBounds(mainComponent->getLocalBounds());
     mainComponent->addAndMakeVisible(background);
     mainComponent->addAndMakeVisible(this);
+    // A message that is up stays in front.
+    if (isMessageShown())
+        message.toFront(false);
 }
 
 void PresetManagerView::dismiss()
 {
+    fileBrowser.close();
     saveAsDialog.discardState();
     removeChildComponent(&saveAsDialog);
     removeChildComponent(&deleteDialogue);

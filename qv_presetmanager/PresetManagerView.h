@@ -1,7 +1,9 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include "qv_presetmanager/PMFileBrowser.h"
 #include "qv_presetmanager/PMList.h"
+#include "qv_presetmanager/PMMessage.h"
 #include "qv_presetmanager/PMModalDialogue.h"
 #include "qv_presetmanager/PMPanel.h"
 #include "qv_presetmanager/PMRevealButton.h"
@@ -73,8 +75,22 @@ public:
     // After an import: the strip shows the imported title, no row is marked.
     void presetWasImported();
 
+    // Shows a message where the browser is, also while the browser is
+    // closed (it is then laid over the main component at the browser's
+    // place); a second message replaces the first. The message stays until
+    // it is dismissed and goes with the view.
+    void showMessage(const juce::String& title, const juce::String& text);
+    bool isMessageShown() const { return message.getParentComponent() != nullptr; }
+
+    // Shows the browser's own file browser over the browser (opening the
+    // browser when it is closed); see PMFileBrowser::open. Closing the
+    // browser abandons it without calling back.
+    void openFileBrowser(const juce::String& title, const juce::String& filter, int flags,
+                         PMFileBrowser::Callback callback);
+
     void paint(juce::Graphics& g) override;
     void resized() override;
+    void moved() override;
 
     // PMSaveAs::Delegate
     bool doesTitleExist(int category, juce::String title) override;
@@ -105,6 +121,8 @@ public:
 
     PMModalDialogue deleteDialogue;
     PMSaveAs saveAsDialog;
+    PMMessage message;
+    PMFileBrowser fileBrowser;
 
 private:
     Delegate* delegate;
@@ -130,6 +148,10 @@ private:
     // The item id of the selected row in that category, or -1.
     int selectedRowId(int category) const;
     void updateArrowsAndSave();
+    // The area of the browser's dialogs, in the view's coordinates.
+    juce::Rectangle<int> dialogBounds() const;
+    // Keeps a shown message over the browser's dialog area.
+    void placeMessage();
 
     int shownCategory = -1;
     PresetManagerModel* model;

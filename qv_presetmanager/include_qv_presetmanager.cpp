@@ -8,6 +8,8 @@
 #include "qv_presetmanager/PMPanel.cpp"
 #include "qv_presetmanager/PMSaveAs.cpp"
 #include "qv_presetmanager/PMModalDialogue.cpp"
+#include "qv_presetmanager/PMMessage.cpp"
+#include "qv_presetmanager/PMFileBrowser.cpp"
 #include "qv_presetmanager/PMRevealButton.cpp"
 #include "qv_presetmanager/PresetManagerView.cpp"
 #include "qv_presetmanager/PresetFileDialogs.cpp"

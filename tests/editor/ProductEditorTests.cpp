@@ -514,3 +514,55 @@ TEST (ProductEditor, ClosingWithAnOpenPickerADragAndTheBrowserRaisesNoAssertion)
         EXPECT_TRUE (assertions.failures.isEmpty()) << assertions.failures.joinIntoString ("\n").toStdString();
     }
 }
+
+TEST (ProductEditor, PresetMessagesAndTheOwnFileBrowserLiveInsideTheEditorAndGoWithIt)
+{
+    class NoSystemDialogs : public PresetFileDialogs
+    {
+    public:
+        bool hasNativeDialog() const override { return false; }
+    };
+
+    for (const auto& size : { juce::Point<int> (1024, 335), juce::Point<int> (570, 177) })
+    {
+        SCOPED_TRACE (size.toString());
+        AssertionCounter assertions;
+        PeakProcessor processor;
+        juce::Component::SafePointer<juce::Component> message, files;
+        {
+            auto options = withArchive (noArchive);
+            options.makeDialogs = [] { return std::make_unique<NoSystemDialogs>(); };
+            Editor editor (processor, options);
+            editor.setSize (size.x, size.y);
+            auto& controller = *editor.getPresetController();
+            auto& view = controller.getView();
+
+            // A failed import while the browser is closed: the message is a
+            // child of the editor, inside it, with room for its box.
+            controller.importFile (juce::File ("/nonexistent/Sound.tamropreset"));
+            ASSERT_TRUE (view.isMessageShown());
+            EXPECT_FALSE (view.isOpen());
+            EXPECT_EQ (view.message.getParentComponent(), &editor);
+            EXPECT_TRUE (editor.getLocalBounds().contains (view.message.getBounds()));
+            EXPECT_GE (view.message.getWidth(), 250);
+            EXPECT_GE (view.message.getHeight(), 120);
+
+            // Load opens the browser's own file browser inside the browser.
+            view.revealButtonClicked();
+            view.panelImportClicked();
+            EXPECT_EQ (view.fileBrowser.getParentComponent(), &view);
+            EXPECT_NE (view.fileBrowser.getBrowser(), nullptr);
+            EXPECT_EQ (editor.getChildComponent (editor.getNumChildComponents() - 1), &view.message)
+                << "the message stays in front";
+            EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+            EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+            editor.timerCallback();
+            message = &view.message;
+            files = &view.fileBrowser;
+        }
+        EXPECT_EQ (message.getComponent(), nullptr);
+        EXPECT_EQ (files.getComponent(), nullptr);
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+        EXPECT_TRUE (assertions.failures.isEmpty()) << assertions.failures.joinIntoString ("\n").toStdString();
+    }
+}

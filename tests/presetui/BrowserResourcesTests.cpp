@@ -5,7 +5,7 @@
 TEST(BrowserResources, EveryCompiledInImageDecodesAtItsSize)
 {
     const auto& images = PMResources::images();
-    EXPECT_EQ(images.size(), 32);
+    EXPECT_EQ(images.size(), 39);
     for (const auto& entry : images)
     {
         const auto image = PMResources::getImage(entry.name);

@@ -16,6 +16,7 @@
 #include "toolkit/WidgetTestSupport.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -163,8 +164,9 @@ protected:
         model = std::make_unique<TestModel>("tamropreset", "", 220, roots.roots());
         if (c >= 0)
             model->setSelectedPreset(c, p);
-        controller = std::make_unique<PresetManagerController>(&provider, model.get(), settings(),
-                                                               std::make_unique<FakeDialogs>(dialogLog));
+        controller = std::make_unique<PresetManagerController>(
+            &provider, model.get(), settings(),
+            makeDialogs ? makeDialogs() : std::make_unique<FakeDialogs>(dialogLog));
         // Placed as the editor places them.
         view().setBounds(1024 - 322, 5, 322, 325);
         provider.main.addAndMakeVisible(view().revealButton);
@@ -215,6 +217,8 @@ protected:
     TempRoots roots;
     FakeProvider provider;
     FakeDialogs::Log dialogLog;
+    // The dialogs the next open() gives the controller; FakeDialogs when empty.
+    std::function<std::unique_ptr<PresetFileDialogs>()> makeDialogs;
     std::unique_ptr<TestModel> model;
     std::unique_ptr<PresetManagerController> controller;
 };

@@ -200,6 +200,13 @@ std::vector<BrowserArt::Art> BrowserArt::paintAll() const
         { "temp16", 56.0f, "Save", browser::green, State::disabled },
         { "temp33", 56.0f, "Overwrite", browser::olive, State::normal },
         { "temp30", 56.0f, "Overwrite", browser::olive, State::pressed },
+        { "ok", 48.0f, "OK", browser::green, State::normal },
+        { "ok_down", 48.0f, "OK", browser::green, State::pressed },
+        { "open", 48.0f, "Open", browser::green, State::normal },
+        { "open_down", 48.0f, "Open", browser::green, State::pressed },
+        { "open_off", 48.0f, "Open", browser::green, State::disabled },
+        { "replace", 48.0f, "Replace", browser::olive, State::normal },
+        { "replace_down", 48.0f, "Replace", browser::olive, State::pressed },
     };
 
     for (const auto& r : dialogRows)

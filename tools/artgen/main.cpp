@@ -8,7 +8,8 @@
 // Overpass fonts Overpass_400Regular.ttf, Overpass_600SemiBold.ttf and
 // OverpassMono_600SemiBold.ttf; they are stored under the editor's font names.
 // With --browser it draws the preset browser's images instead, one PNG file
-// per image named as the plug-in's binary data names it (temp1 ... temp34).
+// per image named as the plug-in's binary data names it (temp1 ... temp34, ok,
+// open, replace and their pressed or disabled states).
 // The output is the same on every run.
 
 #include "ArtPainter.h"

@@ -1,0 +1,471 @@
+#include "PresetUiTestSupport.h"
+
+using namespace presetui;
+
+namespace
+{
+// No modal component of any kind: JUCE's wrapper would otherwise postpone
+// deleting the editor when the host closes it.
+::testing::AssertionResult noModalComponent()
+{
+    if (juce::Component::getCurrentlyModalComponent() != nullptr)
+        return ::testing::AssertionFailure() << "a modal component is up";
+    if (const int n = juce::ModalComponentManager::getInstance()->getNumModalComponents(); n != 0)
+        return ::testing::AssertionFailure() << n << " modal components";
+    return ::testing::AssertionSuccess();
+}
+
+// The real dialogs object on a system without a file dialog of its own.
+class NoSystemDialogs : public PresetFileDialogs
+{
+public:
+    bool hasNativeDialog() const override { return false; }
+};
+
+// The browser with the real dialogs object, never the system's file dialog.
+class PresetMessages : public BrowserFixture
+{
+protected:
+    PresetMessages()
+    {
+        makeDialogs = [this] {
+            auto d = std::make_unique<NoSystemDialogs>();
+            dialogs = d.get();
+            return d;
+        };
+    }
+
+    PMMessage& message() { return view().message; }
+    PMFileBrowser& fileBrowser() { return view().fileBrowser; }
+    PresetFileDialogs* dialogs = nullptr; // the controller's
+    bool messageUp() { return message().getParentComponent() != nullptr; }
+
+    // Replaces a listed file by a folder that is not empty: deleting it fails,
+    // also for root.
+    static void makeUndeletable(const juce::File& f)
+    {
+        ASSERT_TRUE(f.deleteFile());
+        ASSERT_TRUE(f.getChildFile("keep").create().wasOk());
+    }
+};
+} // namespace
+
+TEST_F(PresetMessages, EachFailureSaysWhatFailedInsideTheEditor)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        juce::String title, text;
+    };
+    const auto missing = roots.root().getChildFile("gone.tamropreset");
+    const auto junk = roots.root().getChildFile("junk.tamropreset");
+    const auto exportTarget = roots.root().getChildFile("out/Sound.tamropreset");
+    const Case cases[] = {
+        { "a list click on a broken preset",
+          [this] {
+              open(leads, 0);
+              corrupt(betaFile());
+              click(presetRow(1));
+          },
+          "Preset not loaded", "The preset \"Beta\" could not be read or is not a Tamro preset." },
+        { "the next arrow with the browser closed",
+          [this] {
+              open(leads, 0);
+              corrupt(betaFile());
+              click(view().revealButton.nextButton);
+          },
+          "Preset not loaded", "The preset \"Beta\" could not be read or is not a Tamro preset." },
+        { "save into a folder that refuses the write",
+          [this] {
+              open(user, 0);
+              model->failWrites = true;
+              click(view().panel.saveButton);
+          },
+          "Preset not saved", "The preset \"Mine\" could not be saved." },
+        { "delete of a file that cannot be deleted",
+          [this] {
+              open(user, 0);
+              makeUndeletable(mineFile());
+              click(view().presetList.getItem(0)->getDeleteButton());
+              click(view().deleteDialogue.deleteButton);
+          },
+          "Delete failed", "The preset \"Mine\" could not be deleted." },
+        { "import of a missing file",
+          [this, missing] {
+              open(leads, 0);
+              controller->importFile(missing);
+          },
+          "Import failed", "\"gone.tamropreset\" could not be read: it is missing, empty or larger than "
+                               + juce::String(QVFilemanager::maxFileSize / 1024) + " KiB." },
+        { "import of a file that is no preset",
+          [this, junk] {
+              open(leads, 0);
+              writeFile(junk, makeChunk(1, 221));
+              controller->importFile(junk);
+          },
+          "Import failed", "\"junk.tamropreset\" is not a Tamro preset." },
+        { "export that cannot be written",
+          [this, exportTarget] {
+              open(leads, 0);
+              model->failWrites = true;
+              controller->exportToFile(exportTarget, makePresetFile(makeChunk(1)));
+          },
+          "Export failed", "The preset could not be written to \"" + exportTarget.getFullPathName()
+                               + "\". Any file that was there is unchanged." },
+        { "export without a state",
+          [this] {
+              open(leads, 0);
+              provider.failStateReads = true;
+              controller->exportPreset();
+          },
+          "Export failed", "The current sound could not be read." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writePreset(betaFile(), betaSeed);
+        provider.failStateReads = false;
+        c.act();
+        ASSERT_TRUE(messageUp());
+        EXPECT_EQ(message().getTitle(), c.title);
+        EXPECT_EQ(message().getMessage(), c.text);
+        EXPECT_TRUE(noModalComponent());
+        // A child of the editor's main component, over the browser's dialog
+        // area, whether the browser is open or not.
+        EXPECT_EQ(message().getParentComponent(), &provider.main);
+        EXPECT_TRUE(message().isVisible());
+        EXPECT_EQ(message().getBounds(), view().getBounds().reduced(13));
+        EXPECT_EQ(provider.main.getChildComponent(provider.main.getNumChildComponents() - 1), &message())
+            << "in front";
+        controller.reset();
+    }
+}
+
+TEST_F(PresetMessages, OkEscapeAndReturnDismissAndTheMessageStaysInFrontOfTheBrowser)
+{
+    open(leads, 0);
+
+    const std::function<void()> dismissals[] = {
+        [this] { click(message().okButton); },
+        [this] { EXPECT_TRUE(message().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey))); },
+        [this] { EXPECT_TRUE(message().keyPressed(juce::KeyPress(juce::KeyPress::returnKey))); },
+    };
+    for (const auto& dismiss : dismissals)
+    {
+        dialogs->showMessage("Title", "Text");
+        ASSERT_TRUE(messageUp());
+        EXPECT_FALSE(message().keyPressed(juce::KeyPress('a'))) << "other keys leave it";
+        EXPECT_TRUE(messageUp());
+        dismiss();
+        EXPECT_FALSE(messageUp());
+    }
+
+    // Opened while a message is up, the browser comes up behind it; a second
+    // message replaces the first.
+    dialogs->showMessage("First", "one");
+    click(view().revealButton);
+    ASSERT_TRUE(view().isOpen());
+    EXPECT_EQ(provider.main.getChildComponent(provider.main.getNumChildComponents() - 1), &message());
+    dialogs->showMessage("Second", "two");
+    EXPECT_EQ(message().getTitle(), "Second");
+    int shown = 0;
+    for (auto* child : provider.main.getChildren())
+        shown += child == &message() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    // Closing the browser leaves the message up until it is answered.
+    view().dismiss();
+    EXPECT_TRUE(messageUp());
+}
+
+TEST_F(PresetMessages, AMessageGoesWithTheViewAndLeavesNothingBehind)
+{
+    open(user, 0);
+    model->failWrites = true;
+    click(view().revealButton);
+    click(view().panel.saveButton);
+    ASSERT_TRUE(messageUp());
+    juce::Component::SafePointer<juce::Component> shown(&message());
+
+    controller.reset();
+    EXPECT_EQ(shown.getComponent(), nullptr);
+    EXPECT_EQ(provider.main.getNumChildComponents(), 0) << "no browser, plate, strip or message left";
+    EXPECT_TRUE(noModalComponent());
+}
+
+namespace
+{
+class EmbeddedFileBrowser : public PresetMessages
+{
+protected:
+    juce::FileBrowserComponent& browser()
+    {
+        auto* b = fileBrowser().getBrowser();
+        EXPECT_NE(b, nullptr);
+        return *b;
+    }
+
+    // Names a file in a folder, as typing its name there does (the name
+    // field reports the change through the message queue).
+    void choose(const juce::File& f)
+    {
+        browser().setRoot(f.getParentDirectory());
+        browser().setFileName(f.getFileName());
+        runPendingMessages();
+    }
+
+    juce::File exportsFolder() const { return roots.root().getChildFile("exports"); }
+};
+
+// Records what a dialog calls back with, and whether the callback still exists.
+struct Recorder
+{
+    std::vector<juce::File> calls;
+    std::shared_ptr<int> token = std::make_shared<int>(0);
+
+    PresetFileDialogs::FileCallback callback()
+    {
+        return [this, held = token](const juce::File& f) { calls.push_back(f); };
+    }
+    bool callbackAlive() const { return token.use_count() > 1; }
+};
+} // namespace
+
+TEST_F(EmbeddedFileBrowser, ImportAndExportShowTheirTitleFilterAndFlagsInsideTheBrowser)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        juce::String title;
+        int flags;
+        juce::String confirm;
+    };
+    const Case cases[] = {
+        { "import", [this] { click(view().panel.loadButton); }, "Import Preset",
+          juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, "Open" },
+        { "export", [this] { click(view().panel.exportButton); }, "Export Preset",
+          juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+              | juce::FileBrowserComponent::warnAboutOverwriting,
+          "Save" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        open(leads, 0);
+        click(view().revealButton);
+        c.act();
+        ASSERT_EQ(fileBrowser().getParentComponent(), &view());
+        EXPECT_TRUE(fileBrowser().isVisible());
+        EXPECT_EQ(fileBrowser().getBounds(), view().getLocalBounds().reduced(4));
+        EXPECT_EQ(fileBrowser().getDialogTitle(), c.title);
+        EXPECT_EQ(fileBrowser().getFilter(), "*.tamropreset");
+        EXPECT_EQ(fileBrowser().getFlags(), c.flags);
+        EXPECT_EQ(browser().isSaveMode(), (c.flags & juce::FileBrowserComponent::saveMode) != 0);
+        EXPECT_TRUE(browser().isFileSuitable(juce::File("/tmp/a.tamropreset")));
+        EXPECT_FALSE(browser().isFileSuitable(juce::File("/tmp/a.wav")));
+        EXPECT_EQ(fileBrowser().confirmButton.label, c.confirm);
+        EXPECT_TRUE(noModalComponent());
+        EXPECT_TRUE(fileBrowser().isParentOf(&browser()));
+    }
+}
+
+TEST_F(EmbeddedFileBrowser, CancelAndEscapeCallBackWithNoFile)
+{
+    open(leads, 0);
+    const std::function<void()> cancels[] = {
+        [this] { click(fileBrowser().cancelButton); },
+        [this] { EXPECT_TRUE(fileBrowser().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey))); },
+    };
+    for (const auto& cancel : cancels)
+    {
+        Recorder rec;
+        dialogs->chooseFileToOpen("Import Preset", "*.tamropreset", rec.callback());
+        ASSERT_TRUE(view().isOpen()) << "the browser opens to show it";
+        ASSERT_EQ(fileBrowser().getParentComponent(), &view());
+        choose(alphaFile());
+        cancel();
+        EXPECT_EQ(rec.calls, std::vector<juce::File>{ juce::File() });
+        EXPECT_EQ(fileBrowser().getParentComponent(), nullptr);
+        EXPECT_FALSE(rec.callbackAlive());
+    }
+    // Through the controller: nothing is applied.
+    click(view().panel.loadButton);
+    choose(alphaFile());
+    click(fileBrowser().cancelButton);
+    EXPECT_TRUE(provider.loads.empty());
+}
+
+TEST_F(EmbeddedFileBrowser, OpenImportsTheChosenFileAndOnlyAnExistingOne)
+{
+    open(leads, 0);
+    const auto file = roots.root().getChildFile("imports/Lead.tamropreset");
+    writePreset(file, betaSeed);
+
+    click(view().panel.loadButton);
+    choose(file.getSiblingFile("Missing.tamropreset"));
+    EXPECT_FALSE(fileBrowser().confirmButton.isButtonEnabled());
+    click(fileBrowser().confirmButton);
+    EXPECT_EQ(fileBrowser().getParentComponent(), &view()) << "a missing file is not chosen";
+
+    choose(file);
+    EXPECT_TRUE(fileBrowser().confirmButton.isButtonEnabled());
+    click(fileBrowser().confirmButton);
+    EXPECT_EQ(fileBrowser().getParentComponent(), nullptr);
+    ASSERT_EQ(provider.loads.size(), 1u);
+    EXPECT_EQ(provider.loads[0], makeChunk(betaSeed));
+    EXPECT_EQ(selection(), "invalid Lead");
+
+    // Return in the browser chooses as Open does.
+    click(view().panel.loadButton);
+    choose(alphaFile());
+    EXPECT_TRUE(fileBrowser().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    ASSERT_EQ(provider.loads.size(), 2u);
+    EXPECT_EQ(provider.loads[1], makeChunk(alphaSeed));
+    EXPECT_TRUE(noModalComponent());
+}
+
+TEST_F(EmbeddedFileBrowser, SaveExportsAndAsksInsideTheEditorBeforeReplacingAFile)
+{
+    open(leads, 0);
+    const auto target = exportsFolder().getChildFile("Sound.tamropreset");
+    ASSERT_TRUE(exportsFolder().createDirectory().wasOk());
+
+    click(view().panel.exportButton);
+    choose(target);
+    click(fileBrowser().confirmButton);
+    EXPECT_FALSE(fileBrowser().isAskingToReplace());
+    EXPECT_EQ(fileBrowser().getParentComponent(), nullptr);
+    EXPECT_EQ(readFile(target), makePresetFile(provider.currentState));
+
+    // The file exists now: Save asks first; Cancel and Escape keep the file
+    // and the browser, Replace writes.
+    writeFile(target, makeChunk(1));
+    provider.currentState = makeChunk(2);
+    click(view().panel.exportButton);
+    choose(target);
+    const std::function<void()> refusals[] = {
+        [this] { click(fileBrowser().overwriteQuestion.cancelButton); },
+        [this] { EXPECT_TRUE(fileBrowser().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey))); },
+    };
+    for (const auto& refuse : refusals)
+    {
+        click(fileBrowser().confirmButton);
+        ASSERT_TRUE(fileBrowser().isAskingToReplace());
+        EXPECT_EQ(fileBrowser().overwriteQuestion.titleLabel.getText(), "Replace file?");
+        EXPECT_EQ(fileBrowser().overwriteQuestion.messageLabel.getText(), "Sound.tamropreset");
+        EXPECT_TRUE(noModalComponent());
+        refuse();
+        EXPECT_FALSE(fileBrowser().isAskingToReplace());
+        EXPECT_EQ(fileBrowser().getParentComponent(), &view());
+        EXPECT_EQ(readFile(target), makeChunk(1));
+    }
+    click(fileBrowser().confirmButton);
+    click(fileBrowser().overwriteQuestion.deleteButton);
+    EXPECT_EQ(fileBrowser().getParentComponent(), nullptr);
+    EXPECT_EQ(readFile(target), makePresetFile(makeChunk(2)));
+}
+
+TEST_F(EmbeddedFileBrowser, ClosingWhileItIsUpCallsNothingBack)
+{
+    const std::function<void(Recorder&)> opens[] = {
+        [this](Recorder& r) { dialogs->chooseFileToOpen("Import Preset", "*.tamropreset", r.callback()); },
+        [this](Recorder& r) { dialogs->chooseFileToSave("Export Preset", "*.tamropreset", r.callback()); },
+    };
+    for (const auto& openDialog : opens)
+    {
+        // Closing the browser (a click on the dim plate) abandons it.
+        {
+            open(leads, 0);
+            Recorder rec;
+            openDialog(rec);
+            choose(alphaFile());
+            view().background.mouseDown(widgettest::mouseAt(view().background, 5, 5));
+            EXPECT_FALSE(view().isOpen());
+            EXPECT_EQ(fileBrowser().getParentComponent(), nullptr);
+            EXPECT_EQ(fileBrowser().getBrowser(), nullptr);
+            EXPECT_FALSE(rec.callbackAlive());
+            EXPECT_TRUE(rec.calls.empty());
+        }
+        // Closing the editor (the controller goes) while it is up, with the
+        // question up, too.
+        for (const bool asking : { false, true })
+        {
+            open(leads, 0);
+            Recorder rec;
+            openDialog(rec);
+            choose(alphaFile());
+            if (asking)
+            {
+                // Saving over Alpha asks first; opening would choose at once.
+                if (!browser().isSaveMode())
+                    continue;
+                click(fileBrowser().confirmButton);
+                ASSERT_TRUE(fileBrowser().isAskingToReplace());
+            }
+            juce::Component::SafePointer<juce::Component> panel(&fileBrowser());
+            controller.reset();
+            EXPECT_EQ(panel.getComponent(), nullptr);
+            EXPECT_EQ(provider.main.getNumChildComponents(), 0);
+            EXPECT_FALSE(rec.callbackAlive());
+            EXPECT_TRUE(rec.calls.empty());
+            EXPECT_TRUE(noModalComponent());
+        }
+    }
+}
+
+TEST_F(EmbeddedFileBrowser, NoPartOfTheBrowserCanPutUpAPopupMenu)
+{
+    open(user, 0);
+    click(view().revealButton);
+    click(view().panel.saveAsButton);
+    click(view().panel.loadButton);
+    // Every text field and path box in the browser, its save-as dialog and
+    // the file browser: a right-click menu would be a modal component.
+    int fields = 0, boxes = 0;
+    std::function<void(juce::Component&)> walk = [&](juce::Component& c) {
+        if (auto* text = dynamic_cast<juce::TextEditor*>(&c))
+        {
+            ++fields;
+            EXPECT_FALSE(text->isPopupMenuEnabled()) << c.getName();
+        }
+        if (auto* box = dynamic_cast<juce::ComboBox*>(&c))
+        {
+            ++boxes;
+            bool self = true, children = true;
+            box->getInterceptsMouseClicks(self, children);
+            EXPECT_FALSE(self || children) << c.getName();
+            EXPECT_FALSE(box->getWantsKeyboardFocus());
+        }
+        for (auto* child : c.getChildren())
+            walk(*child);
+    };
+    walk(view().saveAsDialog);
+    walk(view());
+    EXPECT_GE(fields, 2) << "the title field and the file name field";
+    EXPECT_GE(boxes, 1) << "the path box";
+}
+
+TEST(PresetFileDialogsSource, NoCodeOfThePlugInPutsUpAModalComponent)
+{
+    // JUCE's modal components and the calls that make one; a host that
+    // closes the editor while one is up finds the editor's deletion put off.
+    const char* const forbidden[] = { "AlertWindow", "showAsync", "FileChooserDialogBox", "enterModalState",
+                                      "runModalLoop", "showMenuAsync", "juce::PopupMenu", "NativeMessageBox",
+                                      "showMessageBox", "showOkCancelBox", "showYesNo" };
+    const juce::File source(TAMRO_SOURCE_DIR);
+    int files = 0;
+    for (const char* folder : { "qv_presetmanager", "editor", "toolkit", "processor", "engine" })
+        for (const auto& entry : juce::RangedDirectoryIterator(source.getChildFile(folder), true, "*.cpp;*.h"))
+        {
+            ++files;
+            const auto text = entry.getFile().loadFileAsString();
+            for (const char* name : forbidden)
+                EXPECT_FALSE(text.contains(name)) << entry.getFile().getFullPathName() << ": " << name;
+            // The system's file dialog, and only where it exists.
+            if (text.contains("launchAsync"))
+                EXPECT_EQ(entry.getFile().getFileName(), "PresetFileDialogs.cpp");
+        }
+    EXPECT_GT(files, 20);
+}
