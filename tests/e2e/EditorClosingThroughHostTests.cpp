@@ -19,6 +19,13 @@ namespace
 // Places in the editor (default layout, editor pixels).
 constexpr const char* kPresetStrip = "click=880/319";  // opens the preset browser
 constexpr const char* kLoadButton = "click=890/37";   // the browser's import ("Load")
+constexpr const char* kFirstPreset = "click=900/88";  // the first preset of the shown category
+constexpr const char* kSaveButton = "click=750/37";   // the browser's "Save"
+
+// What the host does after a message or a file browser came up: the usual
+// close and reopen before the plug-in is closed, or closing the plug-in with
+// the editor still open.
+const char* const kEndings[] = { "close,open,close", "close-plugin" };
 
 // How the render host is started.
 struct Launch
@@ -51,8 +58,10 @@ juce::StringArray launchCommand(const Launch& launch, const juce::StringArray& c
                         "set -e; opt=$1; count=$2; shift 2;"
                         " while [ \"$count\" -gt 0 ]; do mount --bind \"$1\" \"$1\"; mount -o remount,bind,ro \"$1\";"
                         " shift; count=$((count - 1)); done;"
-                        " if [ -n \"$opt\" ]; then mount --bind \"$opt\" /opt; fi; exec \"$@\"",
-                        "sh", launch.machineFolder.getFullPathName(), juce::String(launch.readOnly.size()) });
+                        " if [ \"$opt\" != - ]; then mount --bind \"$opt\" /opt; fi; exec \"$@\"",
+                        // ("-" for no folder: JUCE passes no empty arguments)
+                        "sh", launch.machineFolder == juce::File() ? "-" : launch.machineFolder.getFullPathName(),
+                        juce::String(launch.readOnly.size()) });
         for (const auto& folder : launch.readOnly)
             full.add(folder.getFullPathName());
     }
@@ -65,6 +74,18 @@ juce::StringArray launchCommand(const Launch& launch, const juce::StringArray& c
 bool hasXError(const juce::String& output)
 {
     return output.contains("X Error");
+}
+
+// Whether the pixel at (x, y) of a picture is clearly of the colour whose
+// channel (0 red, 1 green, 2 blue) is the strongest: a coloured button.
+bool isTinted(const juce::Image& image, int x, int y, int channel)
+{
+    const auto c = image.getPixelAt(x, y);
+    const int rgb[] = { c.getRed(), c.getGreen(), c.getBlue() };
+    for (int other = 0; other < 3; ++other)
+        if (other != channel && rgb[channel] < rgb[other] + 40)
+            return false;
+    return true;
 }
 
 // The state letter of a process in /proc ('Z' for a zombie), 0 when there
@@ -237,4 +258,68 @@ TEST_F(EditorClosingTest, ClosingTheEditorEndsTheSystemFileDialog)
     EXPECT_TRUE(state == 0 || state == 'Z') << "zenity still runs in state " << state;
     // Nothing was imported after the close.
     EXPECT_TRUE(userFolder.findChildFiles(juce::File::findFiles, false).isEmpty());
+}
+
+TEST_F(EditorClosingTest, FailureMessageUpWhenTheHostClosesTheEditor)
+{
+    juce::String why;
+    if (! mountsAvailable(why))
+        GTEST_SKIP() << why;
+
+    // Saving over a user preset in a folder that cannot be written: the
+    // browser says "Preset not saved" with an OK button.
+    const auto preset = userPreset("Mine");
+    const auto before = preset.loadFileAsString();
+    Launch launch;
+    launch.readOnly.add(preset.getParentDirectory());
+
+    for (const auto* ending : kEndings)
+    {
+        SCOPED_TRACE(ending);
+        const auto png = file("message.png");
+        png.deleteFile();
+        const auto r = host({ "--editor-sequence",
+                              juce::StringArray { "open", kPresetStrip, kFirstPreset, kSaveButton,
+                                                  "png=" + png.getFullPathName(), ending }
+                                  .joinIntoString(","),
+                              "--idle-ms", "300" },
+                            launch);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(r.output.contains(juce::String(ending).fromLastOccurrenceOf(",", false, false) + "\n")) << r.output;
+
+        // The message was up (its green OK button, left of its text) when the host closed.
+        const auto image = juce::ImageFileFormat::loadFrom(png);
+        ASSERT_TRUE(image.isValid()) << r.output;
+        EXPECT_TRUE(isTinted(image, 936, 199, 1));
+        EXPECT_EQ(preset.loadFileAsString(), before);
+    }
+}
+
+TEST_F(EditorClosingTest, EmbeddedFileBrowserUpWhenTheHostClosesTheEditor)
+{
+    // Without zenity or kdialog on PATH (nor the tools JUCE looks for them
+    // with), the browser's import shows its own file browser in the editor.
+    const auto emptyBin = folder.getChildFile("empty-bin");
+    ASSERT_TRUE(emptyBin.createDirectory());
+    Launch launch;
+    launch.environment.add("PATH=" + emptyBin.getFullPathName());
+
+    for (const auto* ending : kEndings)
+    {
+        SCOPED_TRACE(ending);
+        const auto png = file("browser.png");
+        png.deleteFile();
+        const auto r = host({ "--editor-sequence",
+                              juce::StringArray { "open", kPresetStrip, kLoadButton, "png=" + png.getFullPathName(), ending }
+                                  .joinIntoString(","),
+                              "--idle-ms", "300" },
+                            launch);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(r.output.contains(juce::String(ending).fromLastOccurrenceOf(",", false, false) + "\n")) << r.output;
+
+        // The file browser was up (its red Cancel button, left of its text) when the host closed.
+        const auto image = juce::ImageFileFormat::loadFrom(png);
+        ASSERT_TRUE(image.isValid()) << r.output;
+        EXPECT_TRUE(isTinted(image, 914, 22, 0));
+    }
 }

@@ -55,8 +55,9 @@ struct Options
     // default open, drags, picture and close.
     struct Step
     {
-        enum Kind { open, close, idle, click, closePlugin } kind = open;
+        enum Kind { open, close, idle, click, png, closePlugin } kind = open;
         int x = 0, y = 0, ms = 0;
+        juce::String file;  // png
         juce::String text;  // as written, for the report
     };
     std::vector<Step> sequence;
@@ -99,8 +100,9 @@ const char* const kUsage =
     "  --editor-sequence  drive the editor step by step instead (implies --editor); STEPS is a\n"
     "                  comma-separated list of: open (effEditGetRect, effEditOpen, then idle for\n"
     "                  --idle-ms), close (effEditClose), idle=MS, click=X/Y (press and release at\n"
-    "                  X,Y, then idle for --idle-ms), close-plugin (effClose with the editor still\n"
-    "                  open, then the host window goes; must be the last step); prints\n"
+    "                  X,Y, then idle for --idle-ms), png=FILE (save the window as a PNG file),\n"
+    "                  close-plugin (effClose with the editor still open, then the host window\n"
+    "                  goes; must be the last step); prints\n"
     "                  'editor: step K STEP' after each; an editor left open is closed at the end\n"
     "  --report-automation  print the plug-in's automation calls as 'automation: begin INDEX',\n"
     "                  'automation: automate INDEX VALUE', 'automation: end INDEX' (on with --editor)\n";
@@ -147,7 +149,7 @@ bool parseParameterWrite(const juce::String& text, std::vector<std::pair<int, fl
     return true;
 }
 
-// "open,idle=300,click=20/40,close,close-plugin": steps of the editor
+// "open,idle=300,click=20/40,png=a.png,close,close-plugin": steps of the editor
 // sequence. Every step but open needs an open editor before it (as far as
 // the list says), and nothing may follow close-plugin.
 bool parseSequence(const juce::String& text, std::vector<Options::Step>& steps)
@@ -179,6 +181,11 @@ bool parseSequence(const juce::String& text, std::vector<Options::Step>& steps)
         }
         else if (name == "close-plugin" && ! hasArgument)
             step.kind = Step::closePlugin;
+        else if (name == "png" && editorOpen && argument.isNotEmpty())
+        {
+            step.kind = Step::png;
+            step.file = argument;
+        }
         else if (name == "idle" && parseNumber(argument, d) && d == std::floor(d) && d >= 0.0 && d <= kMaxIdleMs)
         {
             step.kind = Step::idle;
@@ -568,6 +575,10 @@ int runSequence(EditorHost& editor, const Options& o)
                 if (! editor.drag(step.x, step.y, step.x, step.y, o.idleMs, error))
                     return fail(error);
                 editor.idleFor(o.idleMs);
+                break;
+            case Step::png:
+                if (! editor.savePng(fileFromArgument(step.file), error))
+                    return fail(error);
                 break;
             case Step::closePlugin:
                 editor.closePluginWithEditorOpen();
