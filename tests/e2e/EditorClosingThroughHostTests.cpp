@@ -39,6 +39,9 @@ struct Launch
     // Folders the host may not write to, read-only mounts that refuse even
     // root (CI runs the tests as root, whom file permissions do not stop).
     juce::Array<juce::File> readOnly;
+    // Runs the host as the unprivileged user nobody (where there are no
+    // mounts of its own, file permissions then stop it as they would any user).
+    bool asNobody = false;
 
     bool needsMounts() const { return machineFolder != juce::File() || ! readOnly.isEmpty(); }
 };
@@ -65,6 +68,8 @@ juce::StringArray launchCommand(const Launch& launch, const juce::StringArray& c
         for (const auto& folder : launch.readOnly)
             full.add(folder.getFullPathName());
     }
+    if (launch.asNobody)
+        full.addArray({ "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" });
     full.addArray({ "env", "-u", "KDE_FULL_SESSION" });
     full.addArray(launch.environment);
     full.addArray(command);
@@ -262,21 +267,33 @@ TEST_F(EditorClosingTest, ClosingTheEditorEndsTheSystemFileDialog)
 
 TEST_F(EditorClosingTest, FailureMessageUpWhenTheHostClosesTheEditor)
 {
-    juce::String why;
-    if (! mountsAvailable(why))
-        GTEST_SKIP() << why;
-
     // Saving over a user preset in a folder that cannot be written: the
     // browser says "Preset not saved" with an OK button.
     const auto preset = userPreset("Mine");
     const auto before = preset.loadFileAsString();
     Launch launch;
-    launch.readOnly.add(preset.getParentDirectory());
+    juce::String why;
+    if (mountsAvailable(why))
+        launch.readOnly.add(preset.getParentDirectory());
+    else
+    {
+        // Without mounts of its own the folder's permissions must stop the
+        // host: as root, the host runs as nobody.
+        ASSERT_EQ(chmod(preset.getParentDirectory().getFullPathName().toRawUTF8(), 0555), 0);
+        launch.asNobody = geteuid() == 0;
+        const auto probe = runCommand(launchCommand(launch, { TAMRO_RENDER_PATH, "--help" }));
+        if (probe.exitCode != 0)
+            GTEST_SKIP() << why << "\nand the host cannot run as nobody: " << probe.output;
+    }
+    // Where the host, whoever it runs as, saves its pictures.
+    const auto shots = folder.getChildFile("shots");
+    ASSERT_TRUE(shots.createDirectory());
+    ASSERT_EQ(chmod(shots.getFullPathName().toRawUTF8(), 0777), 0);
 
     for (const auto* ending : kEndings)
     {
         SCOPED_TRACE(ending);
-        const auto png = file("message.png");
+        const auto png = shots.getChildFile("message.png");
         png.deleteFile();
         const auto r = host({ "--editor-sequence",
                               juce::StringArray { "open", kPresetStrip, kFirstPreset, kSaveButton,
