@@ -341,6 +341,9 @@ int parseOptions(const juce::StringArray& args, Options& o)
         return usageError("--plugin is required");
     if (! o.sequence.empty() && (! o.drags.empty() || o.editorPng.isNotEmpty() || o.openCloseRounds > 0))
         return usageError("--editor-sequence replaces --drag, --editor-png and --editor-open-close");
+    if (! o.sequence.empty() && o.sequence.back().kind == Options::Step::closePlugin
+        && (o.out.isNotEmpty() || o.midi.isNotEmpty() || o.saveChunk.isNotEmpty()))
+        return usageError("an editor sequence that ends in close-plugin leaves no plug-in to render or save");
     return 0;
 }
 
@@ -694,12 +697,7 @@ int run(const juce::StringArray& args)
     if (o.editor)
         status = runEditor(host, o);
     if (! host.isLoaded())
-    {
-        // The editor sequence closed the plug-in: nothing more to do with it.
-        if (status == 0 && (o.out.isNotEmpty() || o.midi.isNotEmpty() || o.saveChunk.isNotEmpty()))
-            status = fail("the plug-in was closed by the editor sequence before rendering");
-        return status;
-    }
+        return status;  // the editor sequence closed the plug-in
     if (status == 0 && (o.out.isNotEmpty() || o.midi.isNotEmpty() || ! (o.info || o.editor)))
         status = render(host, o, schedule);
     host.suspend();
