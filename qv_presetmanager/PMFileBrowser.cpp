@@ -30,8 +30,7 @@ PMFileBrowser::PMFileBrowser()
 
 PMFileBrowser::~PMFileBrowser()
 {
-    if (browser != nullptr)
-        browser->removeListener(this);
+    releaseBrowser();
 }
 
 void PMFileBrowser::open(const juce::String& title, const juce::String& filter, int flags_, Callback callback_,
@@ -52,7 +51,7 @@ void PMFileBrowser::open(const juce::String& title, const juce::String& filter, 
     fileFilter = std::make_unique<juce::WildcardFileFilter>(filter, "*", title);
     browser = std::make_unique<juce::FileBrowserComponent>(flags, initialFileOrDirectory, fileFilter.get(), nullptr);
     browser->addListener(this);
-    disablePopupMenus(*browser);
+    adaptControls(*browser);
     addAndMakeVisible(*browser);
     updateConfirmButton();
     resized();
@@ -65,17 +64,28 @@ void PMFileBrowser::close()
     removeChildComponent(&overwriteQuestion);
     if (auto* parent = getParentComponent())
         parent->removeChildComponent(this);
-    if (browser != nullptr)
-    {
-        browser->removeListener(this);
-        browser.reset();
-    }
+    releaseBrowser();
 }
 
-void PMFileBrowser::disablePopupMenus(juce::Component& c)
+void PMFileBrowser::releaseBrowser()
+{
+    if (browser == nullptr)
+        return;
+    browser->removeListener(this);
+    browser.reset();
+}
+
+void PMFileBrowser::adaptControls(juce::Component& c)
 {
     if (auto* text = dynamic_cast<juce::TextEditor*>(&c))
+    {
         text->setPopupMenuEnabled(false);
+        // The field keeps Escape to itself: it cancels here as well.
+        text->onEscapeKey = [this] {
+            const juce::ScopedValueSetter<bool> inside(insideBrowserCallback, true);
+            keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+        };
+    }
     if (auto* box = dynamic_cast<juce::ComboBox*>(&c))
     {
         box->setInterceptsMouseClicks(false, false);
@@ -84,7 +94,7 @@ void PMFileBrowser::disablePopupMenus(juce::Component& c)
         box->setColour(juce::ComboBox::arrowColourId, box->findColour(juce::ComboBox::backgroundColourId));
     }
     for (auto* child : c.getChildren())
-        disablePopupMenus(*child);
+        adaptControls(*child);
 }
 
 void PMFileBrowser::updateConfirmButton()
@@ -105,6 +115,7 @@ void PMFileBrowser::browserRootChanged(const juce::File&)
 void PMFileBrowser::fileDoubleClicked(const juce::File&)
 {
     // A double click on a file, or Return in the name field.
+    const juce::ScopedValueSetter<bool> inside(insideBrowserCallback, true);
     confirm();
 }
 
@@ -126,14 +137,16 @@ void PMFileBrowser::confirm()
 
 void PMFileBrowser::finish(const juce::File& file)
 {
-    // The browser itself stays until the next open or close: this may run
-    // inside one of its own callbacks.
     auto done = std::move(callback);
     callback = nullptr;
     pendingFile = juce::File();
     removeChildComponent(&overwriteQuestion);
     if (auto* parent = getParentComponent())
         parent->removeChildComponent(this);
+    // Inside one of its own callbacks the browser stays until the next open
+    // or close (or the panel's end); otherwise it goes now, with its thread.
+    if (!insideBrowserCallback)
+        releaseBrowser();
     if (done != nullptr)
         done(file);
 }

@@ -36,7 +36,8 @@ public:
     juce::String getDialogTitle() const { return titleLabel.getText(); }
     const juce::String& getFilter() const { return filterPattern; }
     int getFlags() const { return flags; }
-    // The browser of the open panel, or null.
+    // The browser of the open panel (after it was answered, still while it
+    // answered from inside itself), or null.
     juce::FileBrowserComponent* getBrowser() const { return browser.get(); }
     bool isAskingToReplace() const { return overwriteQuestion.getParentComponent() == this; }
 
@@ -61,8 +62,10 @@ private:
     void confirm();
     void finish(const juce::File& file);
     void updateConfirmButton();
-    // No part of JUCE's browser may put up a popup menu (a modal component).
-    void disablePopupMenus(juce::Component& c);
+    void releaseBrowser();
+    // No part of JUCE's browser may put up a popup menu (a modal
+    // component); Escape in its name field cancels.
+    void adaptControls(juce::Component& c);
 
     std::unique_ptr<juce::WildcardFileFilter> fileFilter;
     std::unique_ptr<juce::FileBrowserComponent> browser;
@@ -70,4 +73,6 @@ private:
     int flags = 0;
     juce::File pendingFile;
     Callback callback;
+    // True while JUCE's browser calls this panel: it must not be deleted then.
+    bool insideBrowserCallback = false;
 };

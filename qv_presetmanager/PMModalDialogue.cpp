@@ -24,13 +24,12 @@ juce::Point<float> PMModalDialogue::boxOrigin(juce::Rectangle<int> area)
     return { (float) area.getWidth() / 2.0f - 125.0f, (float) area.getHeight() / 2.0f - 60.0f };
 }
 
-juce::Point<float> PMModalDialogue::paintBox(juce::Graphics& g, juce::Rectangle<int> area)
+void PMModalDialogue::paintBox(juce::Graphics& g, juce::Rectangle<int> area)
 {
     const auto origin = boxOrigin(area);
     g.fillAll(juce::Colour(0xAA000000));
     g.setColour(juce::Colour(0xFF333333));
     g.fillRoundedRectangle(origin.x, origin.y, 250.0f, 120.0f, 4.0f);
-    return origin;
 }
 
 void PMModalDialogue::placeLabels(juce::Rectangle<int> area, juce::Label& title, juce::Label& message,

@@ -2,9 +2,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "qv_presetmanager/PMSimpleButton.h"
 
-// A question laid over its parent (the delete confirmation) with Delete and
-// Cancel. It hands back the two numbers and the path it was given with the
-// answer, then removes itself from its parent. Nothing here blocks.
+// A question laid over its parent with Delete and Cancel: the delete
+// confirmation, and (its first answer relabelled Replace) the question before
+// the file browser replaces a file. It hands back the two numbers and the
+// path it was given with the answer, then removes itself from its parent.
+// Nothing here blocks.
 class PMModalDialogue : public juce::Component, public PMSimpleButton::Delegate
 {
 public:
@@ -19,9 +21,9 @@ public:
     PMModalDialogue();
 
     // The look the browser's questions and messages share: the whole area
-    // dimmed and a 250 x 120 box in its centre, with the title and message
-    // lines in the box. Both return or use the box's top-left corner.
-    static juce::Point<float> paintBox(juce::Graphics& g, juce::Rectangle<int> area);
+    // dimmed and a 250 x 120 box in its centre (boxOrigin is its top-left
+    // corner), with the title and message lines in the box.
+    static void paintBox(juce::Graphics& g, juce::Rectangle<int> area);
     static juce::Point<float> boxOrigin(juce::Rectangle<int> area);
     // The title and message lines in the box; the message line takes
     // messageLines lines of its font's height.

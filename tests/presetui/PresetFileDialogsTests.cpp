@@ -216,6 +216,17 @@ protected:
     }
 
     juce::File exportsFolder() const { return roots.root().getChildFile("exports"); }
+
+    // The browser's file name field.
+    juce::TextEditor& nameField()
+    {
+        juce::TextEditor* field = nullptr;
+        for (auto* child : browser().getChildren())
+            if (auto* text = dynamic_cast<juce::TextEditor*>(child))
+                field = text;
+        EXPECT_NE(field, nullptr);
+        return *field;
+    }
 };
 
 // Records what a dialog calls back with, and whether the callback still exists.
@@ -277,6 +288,11 @@ TEST_F(EmbeddedFileBrowser, CancelAndEscapeCallBackWithNoFile)
     const std::function<void()> cancels[] = {
         [this] { click(fileBrowser().cancelButton); },
         [this] { EXPECT_TRUE(fileBrowser().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey))); },
+        [this] {
+            // Escape while typing a name: the field takes the key itself.
+            EXPECT_TRUE(nameField().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+            runPendingMessages();
+        },
     };
     for (const auto& cancel : cancels)
     {
@@ -313,16 +329,30 @@ TEST_F(EmbeddedFileBrowser, OpenImportsTheChosenFileAndOnlyAnExistingOne)
     EXPECT_TRUE(fileBrowser().confirmButton.isButtonEnabled());
     click(fileBrowser().confirmButton);
     EXPECT_EQ(fileBrowser().getParentComponent(), nullptr);
+    EXPECT_EQ(fileBrowser().getBrowser(), nullptr) << "JUCE's browser goes, with its thread";
     ASSERT_EQ(provider.loads.size(), 1u);
     EXPECT_EQ(provider.loads[0], makeChunk(betaSeed));
     EXPECT_EQ(selection(), "invalid Lead");
 
-    // Return in the browser chooses as Open does.
-    click(view().panel.loadButton);
-    choose(alphaFile());
-    EXPECT_TRUE(fileBrowser().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
-    ASSERT_EQ(provider.loads.size(), 2u);
-    EXPECT_EQ(provider.loads[1], makeChunk(alphaSeed));
+    // Return chooses as Open does, also in the name field (the browser then
+    // calls the panel from inside itself and must survive the answer).
+    const std::function<void()> returns[] = {
+        [this] { EXPECT_TRUE(fileBrowser().keyPressed(juce::KeyPress(juce::KeyPress::returnKey))); },
+        [this] {
+            EXPECT_TRUE(nameField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+            runPendingMessages();
+        },
+    };
+    for (const auto& pressReturn : returns)
+    {
+        provider.loads.clear();
+        click(view().panel.loadButton);
+        choose(alphaFile());
+        pressReturn();
+        ASSERT_EQ(provider.loads.size(), 1u);
+        EXPECT_EQ(provider.loads[0], makeChunk(alphaSeed));
+        EXPECT_EQ(fileBrowser().getParentComponent(), nullptr);
+    }
     EXPECT_TRUE(noModalComponent());
 }
 
@@ -468,4 +498,69 @@ TEST(PresetFileDialogsSource, NoCodeOfThePlugInPutsUpAModalComponent)
                 EXPECT_EQ(entry.getFile().getFileName(), "PresetFileDialogs.cpp");
         }
     EXPECT_GT(files, 20);
+}
+
+namespace
+{
+// The state letter of a process in /proc ('Z' for a zombie), or 0 when it is gone.
+char processState(int pid)
+{
+    const auto stat = juce::File("/proc/" + juce::String(pid) + "/stat").loadFileAsString();
+    const int close = stat.lastIndexOfChar(')');
+    return close > 0 && stat.length() > close + 2 ? (char) stat[close + 2] : 0;
+}
+} // namespace
+
+TEST_F(PresetMessages, WithASystemDialogItRunsAsAProcessThatClosingTheEditorEnds)
+{
+    // A fake zenity that says where it runs and waits. JUCE looks for it
+    // once per process, on the first question.
+    const auto bin = roots.root().getChildFile("fake-tools");
+    const auto pidFile = roots.root().getChildFile("zenity.pid");
+    ASSERT_TRUE(bin.createDirectory().wasOk());
+    const auto zenity = bin.getChildFile("zenity");
+    ASSERT_TRUE(zenity.replaceWithText("#!/bin/sh\necho $$ > '" + pidFile.getFullPathName() + "'\nexec sleep 60\n", false, false, "\n"));
+    ASSERT_TRUE(zenity.setExecutePermission(true));
+    const juce::String oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+    const bool available = juce::FileChooser::isPlatformDialogAvailable();
+    setenv("PATH", oldPath.toRawUTF8(), 1);
+    if (!available)
+        GTEST_SKIP() << "JUCE had already decided in this process that there is no system file dialog";
+
+    makeDialogs = [this] {
+        auto d = std::make_unique<PresetFileDialogs>();
+        dialogs = d.get();
+        return d;
+    };
+    open(leads, 0);
+    setenv("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+    Recorder rec;
+    dialogs->chooseFileToOpen("Import Preset", "*.tamropreset", rec.callback());
+    setenv("PATH", oldPath.toRawUTF8(), 1);
+
+    EXPECT_EQ(fileBrowser().getParentComponent(), nullptr) << "not the browser's own";
+    EXPECT_TRUE(noModalComponent());
+    int pid = 0;
+    for (int i = 0; i < 500 && pid == 0; ++i)
+    {
+        juce::Thread::sleep(10);
+        pid = pidFile.loadFileAsString().trim().getIntValue();
+    }
+    ASSERT_GT(pid, 0) << "the dialog's process started";
+    EXPECT_NE(processState(pid), 0);
+    EXPECT_NE(processState(pid), 'Z');
+
+    controller.reset();
+    // Killed (the signal lands within moments); it may stay a zombie of this
+    // process.
+    char state = processState(pid);
+    for (int i = 0; i < 200 && state != 0 && state != 'Z'; ++i)
+    {
+        juce::Thread::sleep(10);
+        state = processState(pid);
+    }
+    EXPECT_TRUE(state == 0 || state == 'Z') << "state " << state;
+    EXPECT_FALSE(rec.callbackAlive());
+    EXPECT_TRUE(rec.calls.empty());
 }
