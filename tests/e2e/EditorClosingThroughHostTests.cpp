@@ -1,8 +1,8 @@
 // The built plug-in in the render host's editor mode, closed by the host at
-// awkward moments: with a file dialog of the preset browser open, and with
-// the editor still open when the plug-in itself is closed; and opened with
-// an asset archive that is not a regular file. The host keeps Xlib's default
-// X error handler, so an X error on its connection ends it.
+// awkward moments: with a message or a file dialog of the preset browser
+// up, and with the editor still open when the plug-in itself is closed; and
+// opened with an asset archive that is not a regular file. The host keeps
+// Xlib's default X error handler, so an X error on its connection ends it.
 #include "E2ESupport.h"
 #include "common/XvfbSession.h"
 
@@ -132,7 +132,7 @@ protected:
         return r;
     }
 
-    // Skips the test when the host cannot be given mounts of its own.
+    // Whether the host can be given mounts of its own; why tells what failed.
     bool mountsAvailable(juce::String& why) const
     {
         Launch probe;
