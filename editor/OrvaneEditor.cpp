@@ -123,6 +123,37 @@ void OrvaneEditor::beginTeardown()
     stopTimer();
     // A drag cut short by closing the editor still ends its gestures.
     endOpenGestures();
+    closeHolderWindow();
+}
+
+void OrvaneEditor::closeHolderWindow()
+{
+    // The VST wrapper deletes its holder of the editor, and with it the
+    // holder's window, right after the editor. On Linux the host's thread
+    // runs the plug-in's messages while the editor is open, and the wrapper
+    // hands them back to the plug-in's own message thread as soon as the
+    // last part of the holder that keeps the host's loop goes. When the host
+    // closes the plug-in without closing the editor first, that happens
+    // half-way through deleting the holder, before its window is destroyed:
+    // the message thread would then repaint the window while the host's
+    // thread deletes it. Destroying the window now, while this thread still
+    // runs the messages, leaves nothing of the editor for the message thread
+    // to paint.
+    // The holder has already let go of the editor when it deletes it, so it
+    // is the one remembered from parentHierarchyChanged.
+    if (pluginProcessor.wrapperType != juce::AudioProcessor::wrapperType_VST)
+        return;
+    if (holderWindow != nullptr && holderWindow->isOnDesktop()
+        && juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager())
+        holderWindow->removeFromDesktop();
+    holderWindow = nullptr;
+}
+
+void OrvaneEditor::parentHierarchyChanged()
+{
+    juce::AudioProcessorEditor::parentHierarchyChanged();
+    if (auto* parent = getParentComponent())
+        holderWindow = parent;
 }
 
 void OrvaneEditor::completeConstruction()

@@ -85,6 +85,8 @@ public:
     // juce::Component
     void paint (juce::Graphics& g) override;
     void resized() override;
+    // Remembers the component that holds the editor (see closeHolderWindow).
+    void parentHierarchyChanged() override;
 
     // Own hooks for the product editor.
     virtual void tick() {}
@@ -154,8 +156,9 @@ protected:
     void completeConstruction();
     // The first step of a product editor's destructor, while its widgets
     // still exist: stops the OpenGL thread (which paints the component tree)
-    // and the timer, and ends the gestures of a drag cut short. Safe to call
-    // more than once; the base destructor calls it too.
+    // and the timer, ends the gestures of a drag cut short and, in the VST
+    // wrapper, destroys the window that holds the editor. Safe to call more
+    // than once; the base destructor calls it too.
     void beginTeardown();
 
     QVBackground background;
@@ -173,6 +176,9 @@ protected:
 
 private:
     juce::AudioProcessorParameter* parameterFor (int id) const;
+    // Destroys the window of the plug-in wrapper's holder of this editor,
+    // which is deleted with the editor (see the definition).
+    void closeHolderWindow();
     void endOpenGestures();
 
     OrvaneAudioProcessor& pluginProcessor;
@@ -182,6 +188,8 @@ private:
     std::unique_ptr<OrvaneTooltip> tooltip;
     // Open change gestures per parameter id.
     std::vector<int> gestureDepth;
+    // The last parent the editor was given: in the VST wrapper, its holder.
+    juce::Component::SafePointer<juce::Component> holderWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneEditor)
 };

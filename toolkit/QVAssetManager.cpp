@@ -1,10 +1,86 @@
 #include "toolkit/QVAssetManager.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
+// The archive opened as a regular file only. The open never blocks
+// (O_NONBLOCK: a named pipe's open would wait for a writer, and its reads
+// for data that never comes), and the type is checked on the opened file, so
+// a path swapped between a check and the open cannot slip through. A pipe, a
+// device or a folder at the archive's path is no archive.
+class RegularFileInputStream : public juce::InputStream
+{
+public:
+    static std::unique_ptr<juce::InputStream> open (const juce::File& file)
+    {
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+        if (fd < 0)
+            return nullptr;
+
+        struct stat info {};
+
+        if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+        {
+            ::close (fd);
+            return nullptr;
+        }
+
+        return std::unique_ptr<juce::InputStream> (new RegularFileInputStream (fd, (juce::int64) info.st_size));
+    }
+
+    ~RegularFileInputStream() override { ::close (fd); }
+
+    juce::int64 getTotalLength() override { return length; }
+    bool isExhausted() override { return position >= length; }
+    juce::int64 getPosition() override { return position; }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        if (newPosition < 0)
+            return false;
+
+        position = newPosition;
+        return true;
+    }
+
+    int read (void* dest, int numBytes) override
+    {
+        auto* out = static_cast<char*> (dest);
+        int total = 0;
+
+        while (total < numBytes)
+        {
+            const auto got = ::pread (fd, out + total, (size_t) (numBytes - total), (off_t) (position + total));
+
+            if (got < 0 && errno == EINTR)
+                continue;
+
+            if (got <= 0)
+                break;
+
+            total += (int) got;
+        }
+
+        position += total;
+        return total;
+    }
+
+private:
+    RegularFileInputStream (int descriptor, juce::int64 size) : fd (descriptor), length (size) {}
+
+    const int fd;
+    const juce::int64 length;
+    juce::int64 position = 0;
+};
+
 juce::uint32 readUInt32 (const void* p) noexcept
 {
     return juce::ByteOrder::littleEndianInt (p);
@@ -40,16 +116,13 @@ QVAssetManager::QVAssetManager (const juce::File& archive)
 {
     streamed = true;
 
-    if (archive.getFullPathName().isEmpty() || ! archive.existsAsFile())
+    if (archive.getFullPathName().isEmpty())
         return;
 
-    auto fileStream = std::make_unique<juce::FileInputStream> (archive);
+    stream = RegularFileInputStream::open (archive);
 
-    if (fileStream->failedToOpen())
-        return;
-
-    stream = std::move (fileStream);
-    openStream();
+    if (stream != nullptr)
+        openStream();
 }
 
 QVAssetManager::QVAssetManager (std::unique_ptr<juce::InputStream> archiveStream)

@@ -36,7 +36,9 @@ public:
     static constexpr int bytesPerEntry = nameSize + 4 + 4;
 
     // Streamed mode on an archive file; keeps the file open. A missing or
-    // unreadable file leaves a manager that finds nothing.
+    // unreadable file, and anything that is not a regular file (a named pipe,
+    // a device, a folder), leaves a manager that finds nothing; opening never
+    // blocks.
     explicit QVAssetManager (const juce::File& archive);
     // Streamed mode on any seekable stream (takes ownership).
     explicit QVAssetManager (std::unique_ptr<juce::InputStream> archiveStream);

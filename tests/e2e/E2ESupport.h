@@ -59,6 +59,13 @@ protected:
     {
         juce::StringArray command { TAMRO_RENDER_PATH };
         command.addArray(arguments);
+        return runCommand(command);
+    }
+
+    // Runs any command that ends in the render host (for example the host
+    // behind a wrapper that changes its environment), with the same checks.
+    static Result runCommand(const juce::StringArray& command)
+    {
         juce::ChildProcess process;
         Result result;
         if (! process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))

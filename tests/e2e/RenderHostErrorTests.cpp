@@ -58,6 +58,18 @@ TEST_F(RenderHostTest, BadInputsFailWithAMessage)
         { { "--plugin", plugin().getFullPathName(), "--editor-open-close", "0" }, 2, "--editor-open-close must be" },
         { { "--plugin", plugin().getFullPathName(), "--idle-ms", "soon" }, 2, "--idle-ms needs a whole number" },
         { { "--plugin", plugin().getFullPathName(), "--editor-png" }, 2, "--editor-png needs a file name" },
+        // Editor sequences the host cannot follow: an unknown step, a step that
+        // needs the open editor before any open, anything after the plug-in
+        // is closed, malformed arguments, and the options it replaces.
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,wiggle" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "click=10/10,open" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,close,close" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,close-plugin,open" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,click=10" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,idle=-5" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open", "--drag", "1,1,1,1" }, 2, "--editor-sequence replaces" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,close-plugin", "--save-chunk", file("c.chunk").getFullPathName() },
+          2, "leaves no plug-in to render or save" },
     };
 
     ASSERT_TRUE(badMagicPlugin().existsAsFile());

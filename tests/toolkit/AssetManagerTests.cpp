@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "toolkit/QVAssetManager.h"
 #include "tests/toolkit/ArchiveFixtures.h"
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 using namespace archive_fixtures;
 
@@ -203,6 +208,65 @@ TEST (AssetManager, MissingOrEmptyPathFindsNothing)
     QVAssetManager nullStream (std::unique_ptr<juce::InputStream> {});
     int size = -1;
     EXPECT_EQ (nullStream.loadAsset ("a.png", size), nullptr);
+}
+
+TEST (AssetManager, PathThatIsNoRegularFileFindsNothingWithoutBlocking)
+{
+    struct ScopedFolder
+    {
+        juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("qva-kinds-" + juce::String ((int) getpid()) + "-", "", false);
+        ~ScopedFolder() { dir.deleteRecursively(); }
+    } folder;
+    ASSERT_TRUE (folder.dir.createDirectory());
+
+    const juce::File pipe = folder.dir.getChildFile ("pipe.qva");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const juce::File directory = folder.dir.getChildFile ("folder.qva");
+    ASSERT_TRUE (directory.createDirectory());
+    const juce::File archive = folder.dir.getChildFile ("real.qva");
+    ASSERT_TRUE (archive.replaceWithData (goodArchive.data(), goodArchive.size()));
+    const juce::File link = folder.dir.getChildFile ("link.qva");
+    ASSERT_TRUE (archive.createSymbolicLink (link, true));
+
+    struct Case
+    {
+        const char* what;
+        juce::File path;
+        int entries;
+    };
+    const Case cases[] = {
+        { "named pipe without a writer", pipe, 0 },
+        { "folder", directory, 0 },
+        { "character device", juce::File ("/dev/null"), 0 },
+        { "symbolic link to an archive", link, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        // Opened on a thread of its own, so that an open that blocks fails
+        // the test instead of hanging it.
+        auto opened = std::async (std::launch::async, [path = c.path] {
+            QVAssetManager m (path);
+            int size = -1;
+            const std::string data = load (m, "last.bin", size);
+            return std::make_pair (m.getNumEntries(), data);
+        });
+
+        if (opened.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << c.what << ": opening the archive blocked";
+            // A writer that comes and goes lets the blocked open and read end.
+            const int writer = ::open (c.path.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close (writer);
+            opened.wait();
+            continue;
+        }
+
+        const auto [entries, data] = opened.get();
+        EXPECT_EQ (entries, c.entries) << c.what;
+        EXPECT_EQ (data, c.entries > 0 ? "tail!" : "") << c.what;
+    }
 }
 
 TEST (AssetManager, CacheServesTheSamePointerUntilUnloaded)

@@ -173,6 +173,18 @@ void EditorHost::close()
     handleOwnEvents();
 }
 
+void EditorHost::closePluginWithEditorOpen()
+{
+    host.close();
+    if (window != 0)
+    {
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        window = 0;
+    }
+    handleOwnEvents();
+}
+
 void EditorHost::handleOwnEvents()
 {
     // The host window only listens to structure and expose events, which

@@ -29,6 +29,10 @@ public:
     bool open(juce::String& error);
     // Calls effEditClose and destroys the host window.
     void close();
+    // Closes the plug-in (effClose) while its editor is still open, as a
+    // host does that never sends effEditClose, then destroys the host
+    // window. The plug-in is gone afterwards.
+    void closePluginWithEditorOpen();
     bool isOpen() const { return window != 0; }
 
     // Calls effEditIdle about every 10 ms for the given time and handles the

@@ -40,6 +40,8 @@ public:
     bool load(const juce::File& pluginFile, juce::String& error);
 
     AEffect& getEffect() const { return *effect; }
+    // False before load and after close.
+    bool isLoaded() const { return effect != nullptr; }
 
     VstIntPtr dispatch(int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
 

@@ -4,6 +4,7 @@
 //   tamro_render --plugin Tamro.so --midi in.mid --out out.wav [options]
 //   tamro_render --plugin Tamro.so --info
 //   tamro_render --plugin Tamro.so --editor [--editor-png out.png] [--drag x1,y1,x2,y2] ...
+//   tamro_render --plugin Tamro.so --editor-sequence open,click=X/Y,close,open,close-plugin
 //
 // Exit status: 0 on success, 1 when a file or the plug-in cannot be used,
 // 2 for a malformed command line.
@@ -50,12 +51,23 @@ struct Options
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     };
     std::vector<Drag> drags;  // in the order given
+    // --editor-sequence: the host's editor calls step by step instead of the
+    // default open, drags, picture and close.
+    struct Step
+    {
+        enum Kind { open, close, idle, click, png, closePlugin } kind = open;
+        int x = 0, y = 0, ms = 0;
+        juce::String file;  // png
+        juce::String text;  // as written, for the report
+    };
+    std::vector<Step> sequence;
     std::vector<std::pair<int, float>> parameterWrites;  // in command-line order
 };
 
 constexpr int kMaxBlock = 1 << 16;
 constexpr int kMaxOpenCloseRounds = 1000;
 constexpr int kMaxIdleMs = 60000;
+constexpr int kMaxSequenceSteps = 1000;
 
 const char* const kUsage =
     "usage: tamro_render --plugin FILE.so [--info] [--midi FILE.mid] [--out FILE.wav]\n"
@@ -85,6 +97,13 @@ const char* const kUsage =
     "                  (implies --editor); repeatable, done in order (X1,Y1,X1,Y1 clicks);\n"
     "                  the PNG is saved after the drags\n"
     "  --idle-ms       how long the editor is idled after opening and after a drag, default 500\n"
+    "  --editor-sequence  drive the editor step by step instead (implies --editor); STEPS is a\n"
+    "                  comma-separated list of: open (effEditGetRect, effEditOpen, then idle for\n"
+    "                  --idle-ms), close (effEditClose), idle=MS, click=X/Y (press and release at\n"
+    "                  X,Y, then idle for --idle-ms), png=FILE (save the window as a PNG file),\n"
+    "                  close-plugin (effClose with the editor still open, then the host window\n"
+    "                  goes; must be the last step); prints\n"
+    "                  'editor: step K STEP' after each; an editor left open is closed at the end\n"
     "  --report-automation  print the plug-in's automation calls as 'automation: begin INDEX',\n"
     "                  'automation: automate INDEX VALUE', 'automation: end INDEX' (on with --editor)\n";
 
@@ -130,6 +149,66 @@ bool parseParameterWrite(const juce::String& text, std::vector<std::pair<int, fl
     return true;
 }
 
+// "open,idle=300,click=20/40,png=a.png,close,close-plugin": steps of the editor
+// sequence. Every step but open needs an open editor before it (as far as
+// the list says), and nothing may follow close-plugin.
+bool parseSequence(const juce::String& text, std::vector<Options::Step>& steps)
+{
+    using Step = Options::Step;
+    steps.clear();
+    bool editorOpen = false;
+    for (const auto& word : juce::StringArray::fromTokens(text, ",", ""))
+    {
+        const auto item = word.trim();
+        const auto name = item.upToFirstOccurrenceOf("=", false, false);
+        const auto argument = item.fromFirstOccurrenceOf("=", false, false);
+        const bool hasArgument = item.contains("=");
+        if (! steps.empty() && steps.back().kind == Step::closePlugin)
+            return false;
+
+        Step step;
+        step.text = item;
+        double d = 0.0;
+        if (name == "open" && ! hasArgument)
+        {
+            step.kind = Step::open;
+            editorOpen = true;
+        }
+        else if (name == "close" && ! hasArgument && editorOpen)
+        {
+            step.kind = Step::close;
+            editorOpen = false;
+        }
+        else if (name == "close-plugin" && ! hasArgument)
+            step.kind = Step::closePlugin;
+        else if (name == "png" && editorOpen && argument.isNotEmpty())
+        {
+            step.kind = Step::png;
+            step.file = argument;
+        }
+        else if (name == "idle" && parseNumber(argument, d) && d == std::floor(d) && d >= 0.0 && d <= kMaxIdleMs)
+        {
+            step.kind = Step::idle;
+            step.ms = (int) d;
+        }
+        else if (name == "click" && editorOpen)
+        {
+            const auto point = juce::StringArray::fromTokens(argument, "/", "");
+            double x = 0.0, y = 0.0;
+            if (point.size() != 2 || ! parseNumber(point[0], x) || ! parseNumber(point[1], y) || x != std::floor(x)
+                || y != std::floor(y) || x < 0.0 || y < 0.0 || x > 100000.0 || y > 100000.0)
+                return false;
+            step.kind = Step::click;
+            step.x = (int) x;
+            step.y = (int) y;
+        }
+        else
+            return false;
+        steps.push_back(step);
+    }
+    return ! steps.empty() && steps.size() <= (size_t) kMaxSequenceSteps;
+}
+
 // Returns 0 when the command line is usable, else the exit status.
 int parseOptions(const juce::StringArray& args, Options& o)
 {
@@ -166,6 +245,13 @@ int parseOptions(const juce::StringArray& args, Options& o)
                 points[p] = (int) d;
             }
             o.drags.push_back({ points[0], points[1], points[2], points[3] });
+            o.editor = true;
+        }
+        else if (a == "--editor-sequence")
+        {
+            if (! needValue(v) || ! parseSequence(v, o.sequence))
+                return usageError("--editor-sequence needs steps such as open,idle=MS,click=X/Y,close,close-plugin"
+                                  " (close-plugin last, open before any other step)");
             o.editor = true;
         }
         else if (a == "--editor-png")
@@ -253,6 +339,11 @@ int parseOptions(const juce::StringArray& args, Options& o)
 
     if (o.plugin.isEmpty())
         return usageError("--plugin is required");
+    if (! o.sequence.empty() && (! o.drags.empty() || o.editorPng.isNotEmpty() || o.openCloseRounds > 0))
+        return usageError("--editor-sequence replaces --drag, --editor-png and --editor-open-close");
+    if (! o.sequence.empty() && o.sequence.back().kind == Options::Step::closePlugin
+        && (o.out.isNotEmpty() || o.midi.isNotEmpty() || o.saveChunk.isNotEmpty()))
+        return usageError("an editor sequence that ends in close-plugin leaves no plug-in to render or save");
     return 0;
 }
 
@@ -438,18 +529,82 @@ private:
     std::thread thread;
 };
 
+void printEditorSize(const EditorHost& editor)
+{
+    int width = 0, height = 0;
+    editor.getPluginWindowSize(width, height);
+    std::printf("editor: reported size %d x %d\n", editor.getReportedWidth(), editor.getReportedHeight());
+    std::printf("editor: window %d x %d\n", width, height);
+    std::fflush(stdout);
+}
+
+// The time budget of a session: each open may wait up to 5 s for the window
+// and idles once; each drag or click idles twice at most; 30 s more cover
+// everything else.
+std::chrono::milliseconds editorBudget(const Options& o)
+{
+    long long opens = (long long) o.openCloseRounds + 1, clicks = (long long) o.drags.size(), idles = 0;
+    for (const auto& step : o.sequence)
+    {
+        opens += step.kind == Options::Step::open ? 1 : 0;
+        clicks += step.kind == Options::Step::click ? 1 : 0;
+        idles += step.ms;
+    }
+    return std::chrono::milliseconds(30000 + opens * (5000LL + o.idleMs) + clicks * 2LL * o.idleMs + idles);
+}
+
+int runSequence(EditorHost& editor, const Options& o)
+{
+    using Step = Options::Step;
+    juce::String error;
+    int number = 0;
+    for (const auto& step : o.sequence)
+    {
+        switch (step.kind)
+        {
+            case Step::open:
+                if (! editor.open(error))
+                    return fail(error);
+                printEditorSize(editor);
+                editor.idleFor(o.idleMs);
+                break;
+            case Step::close:
+                editor.close();
+                break;
+            case Step::idle:
+                editor.idleFor(step.ms);
+                break;
+            case Step::click:
+                if (! editor.drag(step.x, step.y, step.x, step.y, o.idleMs, error))
+                    return fail(error);
+                editor.idleFor(o.idleMs);
+                break;
+            case Step::png:
+                if (! editor.savePng(fileFromArgument(step.file), error))
+                    return fail(error);
+                break;
+            case Step::closePlugin:
+                editor.closePluginWithEditorOpen();
+                break;
+        }
+        std::printf("editor: step %d %s\n", ++number, step.text.toRawUTF8());
+        std::fflush(stdout);
+    }
+    editor.close();
+    return 0;
+}
+
 int runEditor(VstHost& host, const Options& o)
 {
-    // Each open may wait up to 5 s for the window and idles once; each drag
-    // idles twice at most; 30 s more cover everything else.
-    const auto sessions = (long long) o.openCloseRounds + 1;
-    const auto drags = (long long) o.drags.size();
-    const Watchdog watchdog(std::chrono::milliseconds(30000 + sessions * (5000LL + o.idleMs) + drags * 2LL * o.idleMs));
+    const Watchdog watchdog(editorBudget(o));
 
     EditorHost editor(host);
     juce::String error;
     if (! editor.connect(error))
         return fail(error);
+
+    if (! o.sequence.empty())
+        return runSequence(editor, o);
 
     for (int round = 1; round <= o.openCloseRounds; ++round)
     {
@@ -466,11 +621,7 @@ int runEditor(VstHost& host, const Options& o)
 
     if (! editor.open(error))
         return fail(error);
-    int width = 0, height = 0;
-    editor.getPluginWindowSize(width, height);
-    std::printf("editor: reported size %d x %d\n", editor.getReportedWidth(), editor.getReportedHeight());
-    std::printf("editor: window %d x %d\n", width, height);
-    std::fflush(stdout);
+    printEditorSize(editor);
     editor.idleFor(o.idleMs);
 
     for (const auto& d : o.drags)
@@ -545,6 +696,8 @@ int run(const juce::StringArray& args)
     int status = 0;
     if (o.editor)
         status = runEditor(host, o);
+    if (! host.isLoaded())
+        return status;  // the editor sequence closed the plug-in
     if (status == 0 && (o.out.isNotEmpty() || o.midi.isNotEmpty() || ! (o.info || o.editor)))
         status = render(host, o, schedule);
     host.suspend();

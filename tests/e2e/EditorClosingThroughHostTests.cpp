@@ -1,0 +1,342 @@
+// The built plug-in in the render host's editor mode, closed by the host at
+// awkward moments: with a message or a file dialog of the preset browser
+// up, and with the editor still open when the plug-in itself is closed; and
+// opened with an asset archive that is not a regular file. The host keeps
+// Xlib's default X error handler, so an X error on its connection ends it.
+#include "E2ESupport.h"
+#include "common/XvfbSession.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+
+#include <sys/stat.h>
+
+namespace
+{
+// Places in the editor (default layout, editor pixels).
+constexpr const char* kPresetStrip = "click=880/319";  // opens the preset browser
+constexpr const char* kLoadButton = "click=890/37";   // the browser's import ("Load")
+constexpr const char* kFirstPreset = "click=900/88";  // the first preset of the shown category
+constexpr const char* kSaveButton = "click=750/37";   // the browser's "Save"
+
+// What the host does after a message or a file browser came up: the usual
+// close and reopen before the plug-in is closed, or closing the plug-in with
+// the editor still open.
+const char* const kEndings[] = { "close,open,close", "close-plugin" };
+
+// How the render host is started.
+struct Launch
+{
+    // NAME=VALUE pairs set for the host alone.
+    juce::StringArray environment;
+    // Mounted over /opt for the host, so that the plug-in's machine-wide
+    // folder (/opt/Quorvanda/Tamro) is the test's; the real one is never
+    // touched.
+    juce::File machineFolder;
+    // Folders the host may not write to, read-only mounts that refuse even
+    // root (CI runs the tests as root, whom file permissions do not stop).
+    juce::Array<juce::File> readOnly;
+    // Runs the host as the unprivileged user nobody (where there are no
+    // mounts of its own, file permissions then stop it as they would any user).
+    bool asNobody = false;
+
+    bool needsMounts() const { return machineFolder != juce::File() || ! readOnly.isEmpty(); }
+};
+
+// The command that starts `command` as launch says: in a mount namespace of
+// its own when it needs mounts (unprivileged users get one through a user
+// namespace), through env for the environment.
+juce::StringArray launchCommand(const Launch& launch, const juce::StringArray& command)
+{
+    juce::StringArray full;
+    if (launch.needsMounts())
+    {
+        full.add("unshare");
+        if (geteuid() != 0)
+            full.addArray({ "--user", "--map-root-user" });
+        full.addArray({ "--mount", "--propagation", "private", "--", "/bin/sh", "-c",
+                        "set -e; opt=$1; count=$2; shift 2;"
+                        " while [ \"$count\" -gt 0 ]; do mount --bind \"$1\" \"$1\"; mount -o remount,bind,ro \"$1\";"
+                        " shift; count=$((count - 1)); done;"
+                        " if [ \"$opt\" != - ]; then mount --bind \"$opt\" /opt; fi; exec \"$@\"",
+                        // ("-" for no folder: JUCE passes no empty arguments)
+                        "sh", launch.machineFolder == juce::File() ? "-" : launch.machineFolder.getFullPathName(),
+                        juce::String(launch.readOnly.size()) });
+        for (const auto& folder : launch.readOnly)
+            full.add(folder.getFullPathName());
+    }
+    if (launch.asNobody)
+        full.addArray({ "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" });
+    full.addArray({ "env", "-u", "KDE_FULL_SESSION" });
+    full.addArray(launch.environment);
+    full.addArray(command);
+    return full;
+}
+
+bool hasXError(const juce::String& output)
+{
+    return output.contains("X Error");
+}
+
+// Whether the pixel at (x, y) of a picture is clearly of the colour whose
+// channel (0 red, 1 green, 2 blue) is the strongest: a coloured button.
+bool isTinted(const juce::Image& image, int x, int y, int channel)
+{
+    const auto c = image.getPixelAt(x, y);
+    const int rgb[] = { c.getRed(), c.getGreen(), c.getBlue() };
+    for (int other = 0; other < 3; ++other)
+        if (other != channel && rgb[channel] < rgb[other] + 40)
+            return false;
+    return true;
+}
+
+// The state letter of a process in /proc ('Z' for a zombie), 0 when there
+// is no such process.
+char processState(int pid)
+{
+    const auto stat = juce::File("/proc/" + juce::String(pid) + "/stat").loadFileAsString();
+    const auto afterName = stat.fromLastOccurrenceOf(")", false, false).trim();
+    return afterName.isEmpty() ? 0 : (char) afterName[0];
+}
+} // namespace
+
+class EditorClosingTest : public RenderHostTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderHostTest::SetUp();
+        x = std::make_unique<XvfbSession>();
+        if (! x->isRunning())
+            GTEST_SKIP() << "no X server for the editor: " << x->getError();
+    }
+
+    void TearDown() override
+    {
+        x.reset();
+        RenderHostTest::TearDown();
+    }
+
+    // The render host on the built plug-in, started as launch says. Checks
+    // what every run here must show: no X error (which would end the host),
+    // besides the assertions and sanitizer reports run() looks for.
+    Result host(const juce::StringArray& arguments, const Launch& launch = {}) const
+    {
+        juce::StringArray command { TAMRO_RENDER_PATH, "--plugin", plugin().getFullPathName() };
+        command.addArray(arguments);
+        auto r = runCommand(launchCommand(launch, command));
+        EXPECT_FALSE(hasXError(r.output)) << r.output;
+        return r;
+    }
+
+    // Whether the host can be given mounts of its own; why tells what failed.
+    bool mountsAvailable(juce::String& why) const
+    {
+        Launch probe;
+        probe.machineFolder = folder;
+        const auto r = runCommand(launchCommand(probe, { "true" }));
+        why = "the host cannot get a private /opt (unshare --mount): " + r.output;
+        return r.exitCode == 0;
+    }
+
+    // A user preset in the per-user folder below the test's HOME: a copy of
+    // a factory preset the build made.
+    juce::File userPreset(const juce::String& title) const
+    {
+        const auto factory = juce::File(TAMRO_BINARY_DIR).getChildFile("presets/Factory Presets");
+        const auto source = factory.findChildFiles(juce::File::findFiles, true, "*.tamropreset");
+        const auto target = folder.getChildFile(".config/Quorvanda/Tamro/User Presets").getChildFile(title + ".tamropreset");
+        EXPECT_FALSE(source.isEmpty()) << factory.getFullPathName();
+        EXPECT_TRUE(target.getParentDirectory().createDirectory());
+        if (! source.isEmpty())
+            EXPECT_TRUE(source.getFirst().copyFileTo(target));
+        return target;
+    }
+
+    std::unique_ptr<XvfbSession> x;
+};
+
+TEST_F(EditorClosingTest, PluginClosedWithItsEditorOpenEndsCleanly)
+{
+    // A host that never sends effEditClose: right after opening, after a
+    // while, and after earlier openings closed the usual way.
+    const char* const sequences[] = {
+        "open,close-plugin",
+        "open,idle=300,close-plugin",
+        "open,close,open,idle=100,close-plugin",
+    };
+    for (const auto* sequence : sequences)
+    {
+        SCOPED_TRACE(sequence);
+        const auto r = host({ "--editor-sequence", sequence, "--idle-ms", "100" });
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(r.output.contains("close-plugin\n")) << r.output;
+    }
+}
+
+TEST_F(EditorClosingTest, ArchiveThatIsNoRegularFileGivesThePlainEditor)
+{
+    juce::String why;
+    if (! mountsAvailable(why))
+        GTEST_SKIP() << why;
+
+    // The plug-in takes its archive from <machine folder>/Quorvanda/Tamro/appdata.
+    const auto machine = folder.getChildFile("opt");
+    const auto archive = machine.getChildFile("Quorvanda/Tamro/appdata/Assets.qva");
+    ASSERT_TRUE(archive.getParentDirectory().createDirectory());
+
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> make;
+        bool plain;
+    };
+    const Case cases[] = {
+        // A pipe no one writes to: opening it for reading would wait forever.
+        { "named pipe", [&] { return mkfifo(archive.getFullPathName().toRawUTF8(), 0644) == 0; }, true },
+        { "folder", [&] { return archive.createDirectory().wasOk(); }, true },
+        // The same place with the real archive shows the art, so the host
+        // did read this folder.
+        { "regular archive",
+          [&] { return juce::File(TAMRO_BINARY_DIR).getChildFile("assets/Assets.qva").copyFileTo(archive); }, false },
+    };
+
+    Launch launch;
+    launch.machineFolder = machine;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        archive.deleteRecursively();
+        ASSERT_TRUE(c.make());
+
+        // A host that hangs in effEditGetRect ends through its time budget
+        // with an error, so a plain exit status 0 shows the editor opened.
+        const auto png = file("editor.png");
+        const auto r = host({ "--editor-png", png.getFullPathName(), "--idle-ms", "300" }, launch);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(juce::StringArray::fromLines(r.output).contains("editor: window 1024 x 335")) << r.output;
+
+        // The plain look: a flat light-blue fill where the art has its
+        // panels, and the "OUTPUT" knob as a plain disc.
+        const auto image = juce::ImageFileFormat::loadFrom(png);
+        ASSERT_TRUE(image.isValid());
+        const auto near = [&](int px, int py, juce::uint32 argb) {
+            const auto pixel = image.getPixelAt(px, py);
+            const juce::Colour expected(argb);
+            return std::abs(pixel.getRed() - expected.getRed()) <= 8 && std::abs(pixel.getGreen() - expected.getGreen()) <= 8
+                && std::abs(pixel.getBlue() - expected.getBlue()) <= 8;
+        };
+        EXPECT_EQ(near(150, 60, 0xffd3e6f2) && near(950, 250, 0xff646b6f), c.plain);
+    }
+}
+
+TEST_F(EditorClosingTest, ClosingTheEditorEndsTheSystemFileDialog)
+{
+    // A zenity that stands for the system's file dialog: it notes its
+    // process id and waits. It is on PATH before the host starts, as JUCE
+    // looks for the dialog programs once per process.
+    const auto bin = folder.getChildFile("bin");
+    const auto pidFile = folder.getChildFile("zenity.pid");
+    ASSERT_TRUE(bin.createDirectory());
+    const auto zenity = bin.getChildFile("zenity");
+    ASSERT_TRUE(zenity.replaceWithText("#!/bin/sh\necho $$ > '" + pidFile.getFullPathName() + "'\nexec sleep 600\n", false, false, "\n"));
+    ASSERT_EQ(chmod(zenity.getFullPathName().toRawUTF8(), 0755), 0);
+    const auto userFolder = folder.getChildFile(".config/Quorvanda/Tamro/User Presets");
+
+    Launch launch;
+    launch.environment.add("PATH=" + bin.getFullPathName() + ":" + juce::String(std::getenv("PATH")));
+    const auto r = host({ "--editor-sequence", juce::String("open,") + kPresetStrip + "," + kLoadButton + ",idle=500,close,idle=500",
+                          "--idle-ms", "300" },
+                        launch);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+
+    // The dialog was up ...
+    const int pid = pidFile.loadFileAsString().trim().getIntValue();
+    ASSERT_GT(pid, 0) << "the fake zenity never ran:\n" << r.output;
+    // ... and closing the editor ended it: gone, or at most a zombie.
+    const char state = processState(pid);
+    if (state != 0 && state != 'Z')
+        kill(pid, SIGKILL);
+    EXPECT_TRUE(state == 0 || state == 'Z') << "zenity still runs in state " << state;
+    // Nothing was imported after the close.
+    EXPECT_TRUE(userFolder.findChildFiles(juce::File::findFiles, false).isEmpty());
+}
+
+TEST_F(EditorClosingTest, FailureMessageUpWhenTheHostClosesTheEditor)
+{
+    // Saving over a user preset in a folder that cannot be written: the
+    // browser says "Preset not saved" with an OK button.
+    const auto preset = userPreset("Mine");
+    const auto before = preset.loadFileAsString();
+    Launch launch;
+    juce::String why;
+    if (mountsAvailable(why))
+        launch.readOnly.add(preset.getParentDirectory());
+    else
+    {
+        // Without mounts of its own the folder's permissions must stop the
+        // host: as root, the host runs as nobody.
+        ASSERT_EQ(chmod(preset.getParentDirectory().getFullPathName().toRawUTF8(), 0555), 0);
+        launch.asNobody = geteuid() == 0;
+        const auto probe = runCommand(launchCommand(launch, { TAMRO_RENDER_PATH, "--help" }));
+        if (probe.exitCode != 0)
+            GTEST_SKIP() << why << "\nand the host cannot run as nobody: " << probe.output;
+    }
+    // Where the host, whoever it runs as, saves its pictures.
+    const auto shots = folder.getChildFile("shots");
+    ASSERT_TRUE(shots.createDirectory());
+    ASSERT_EQ(chmod(shots.getFullPathName().toRawUTF8(), 0777), 0);
+
+    for (const auto* ending : kEndings)
+    {
+        SCOPED_TRACE(ending);
+        const auto png = shots.getChildFile("message.png");
+        png.deleteFile();
+        const auto r = host({ "--editor-sequence",
+                              juce::StringArray { "open", kPresetStrip, kFirstPreset, kSaveButton,
+                                                  "png=" + png.getFullPathName(), ending }
+                                  .joinIntoString(","),
+                              "--idle-ms", "300" },
+                            launch);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(r.output.contains(juce::String(ending).fromLastOccurrenceOf(",", false, false) + "\n")) << r.output;
+
+        // The message was up (its green OK button, left of its text) when the host closed.
+        const auto image = juce::ImageFileFormat::loadFrom(png);
+        ASSERT_TRUE(image.isValid()) << r.output;
+        EXPECT_TRUE(isTinted(image, 936, 199, 1));
+        EXPECT_EQ(preset.loadFileAsString(), before);
+    }
+}
+
+TEST_F(EditorClosingTest, EmbeddedFileBrowserUpWhenTheHostClosesTheEditor)
+{
+    // Without zenity or kdialog on PATH (nor the tools JUCE looks for them
+    // with), the browser's import shows its own file browser in the editor.
+    const auto emptyBin = folder.getChildFile("empty-bin");
+    ASSERT_TRUE(emptyBin.createDirectory());
+    Launch launch;
+    launch.environment.add("PATH=" + emptyBin.getFullPathName());
+
+    for (const auto* ending : kEndings)
+    {
+        SCOPED_TRACE(ending);
+        const auto png = file("browser.png");
+        png.deleteFile();
+        const auto r = host({ "--editor-sequence",
+                              juce::StringArray { "open", kPresetStrip, kLoadButton, "png=" + png.getFullPathName(), ending }
+                                  .joinIntoString(","),
+                              "--idle-ms", "300" },
+                            launch);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(r.output.contains(juce::String(ending).fromLastOccurrenceOf(",", false, false) + "\n")) << r.output;
+
+        // The file browser was up (its red Cancel button, left of its text) when the host closed.
+        const auto image = juce::ImageFileFormat::loadFrom(png);
+        ASSERT_TRUE(image.isValid()) << r.output;
+        EXPECT_TRUE(isTinted(image, 914, 22, 0));
+    }
+}
