@@ -42,7 +42,6 @@ public:
     int dialogueId = 0;
     juce::Label titleLabel, messageLabel;
     PMSimpleButton deleteButton, cancelButton;
-    juce::Font font;
     juce::Component* parent = nullptr;
     Delegate* delegate = nullptr;
 };

@@ -46,7 +46,6 @@ PresetManagerView::PresetManagerView(PresetManagerModel* model_, juce::Component
       mainComponent(mainComponent_)
 {
     // The delete confirmation.
-    deleteDialogue.font = PMResources::regularFont(14.0f);
     deleteDialogue.titleLabel.setFont(PMResources::regularFont(22.0f));
     deleteDialogue.messageLabel.setFont(PMResources::regularFont(16.0f));
     deleteDialogue.titleLabel.setJustificationType(juce::Justification::centred);
