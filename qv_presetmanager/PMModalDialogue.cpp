@@ -71,8 +71,8 @@ void PMModalDialogue::buttonClick(PMSimpleButton* button)
 {
     const int response = button == &deleteButton ? 1 : 0;
     // Removed first: the answer may rebuild the parent's contents.
-    if (parent != nullptr)
+    if (auto* parent = getParentComponent())
         parent->removeChildComponent(this);
     if (delegate != nullptr)
-        delegate->modalViewResponse(dialogueId, response, first, second);
+        delegate->modalViewResponse(response, first, second);
 }

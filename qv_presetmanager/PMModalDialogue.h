@@ -15,7 +15,7 @@ public:
     public:
         virtual ~Delegate() = default;
         // response: 1 for Delete, 0 for Cancel.
-        virtual void modalViewResponse(int dialogueId, int response, int first, int second) = 0;
+        virtual void modalViewResponse(int response, int first, int second) = 0;
     };
 
     PMModalDialogue();
@@ -39,9 +39,7 @@ public:
     int first = 0, second = 0;
     // The file the question is about, so the answer acts on that file only.
     juce::String subjectPath;
-    int dialogueId = 0;
     juce::Label titleLabel, messageLabel;
     PMSimpleButton deleteButton, cancelButton;
-    juce::Component* parent = nullptr;
     Delegate* delegate = nullptr;
 };

@@ -50,9 +50,7 @@ PresetManagerView::PresetManagerView(PresetManagerModel* model_, juce::Component
     deleteDialogue.messageLabel.setFont(PMResources::regularFont(16.0f));
     deleteDialogue.titleLabel.setJustificationType(juce::Justification::centred);
     deleteDialogue.messageLabel.setJustificationType(juce::Justification::centred);
-    deleteDialogue.parent = this;
     deleteDialogue.delegate = this;
-    deleteDialogue.dialogueId = 0;
 
     // The save-as dialog and its title field.
     saveAsDialog.delegate = this;
@@ -348,7 +346,7 @@ void PresetManagerView::userRemovedListItem(int listId, int itemId)
     addAndMakeVisible(deleteDialogue);
 }
 
-void PresetManagerView::modalViewResponse(int, int response, int first, int second)
+void PresetManagerView::modalViewResponse(int response, int first, int second)
 {
     if (response == 1 && delegate != nullptr)
         delegate->removePreset(first, second, deleteDialogue.subjectPath);

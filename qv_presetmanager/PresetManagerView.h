@@ -114,7 +114,7 @@ public:
     void userSelectedListItem(int listId, int itemId) override;
     void userRemovedListItem(int listId, int itemId) override;
     // PMModalDialogue::Delegate
-    void modalViewResponse(int dialogueId, int response, int first, int second) override;
+    void modalViewResponse(int response, int first, int second) override;
 
     bool isOpen() const { return getParentComponent() != nullptr; }
     int getShownCategory() const { return shownCategory; }
