@@ -262,7 +262,7 @@ juce::Rectangle<int> PresetManagerView::dialogBounds() const
 
 // ---------------------------------------------------------------- file browser
 
-void PresetManagerView::openFileBrowser(const juce::String& title, const juce::String& filter, int flags,
+void PresetManagerView::openFileBrowser(const juce::String& title, const juce::String& filter, int browserFlags,
                                         PMFileBrowser::Callback callback)
 {
     saveAsDialog.discardState();
@@ -270,7 +270,7 @@ void PresetManagerView::openFileBrowser(const juce::String& title, const juce::S
     removeChildComponent(&deleteDialogue);
     if (!isOpen())
         revealButtonClicked();
-    fileBrowser.open(title, filter, flags, std::move(callback));
+    fileBrowser.open(title, filter, browserFlags, std::move(callback));
     // Over the whole browser but its rim: the file list needs the room.
     fileBrowser.setBounds(getLocalBounds().reduced(4));
     addAndMakeVisible(fileBrowser);

@@ -85,7 +85,7 @@ public:
     // Shows the browser's own file browser over the browser (opening the
     // browser when it is closed); see PMFileBrowser::open. Closing the
     // browser abandons it without calling back.
-    void openFileBrowser(const juce::String& title, const juce::String& filter, int flags,
+    void openFileBrowser(const juce::String& title, const juce::String& filter, int browserFlags,
                          PMFileBrowser::Callback callback);
 
     void paint(juce::Graphics& g) override;
