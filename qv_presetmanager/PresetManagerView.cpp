@@ -73,7 +73,7 @@ PresetManagerView::PresetManagerView(PresetManagerModel* model_, juce::Component
 
     panel.delegate = this;
 
-    const auto categories = model->getCategories();
+    const auto& categories = model->categories;
     for (int i = 0; i < categories.size(); ++i)
         categoryList.addItem(categories.getReference(i).title, i, false,
                              model->selectedPreset.valid && i == model->selectedPreset.categoryIndex);
@@ -126,13 +126,11 @@ void PresetManagerView::updateCategory(int c)
         categoryScroller.setViewPosition(0, 0);
     }
 
-    const auto categories = model->getCategories();
-    const auto category = juce::isPositiveAndBelow(c, categories.size()) ? categories.getReference(c)
-                                                                        : PresetManagerModel::Category();
     presetList.clearItems();
     const int selectedRow = selectedRowId(c);
-    for (const auto& preset : category.presets)
-        presetList.addItem(preset.title, preset.presetIndex, preset.isUser, preset.presetIndex == selectedRow);
+    if (juce::isPositiveAndBelow(c, model->categories.size()))
+        for (const auto& preset : model->categories.getReference(c).presets)
+            presetList.addItem(preset.title, preset.presetIndex, preset.isUser, preset.presetIndex == selectedRow);
 
     newPresetWasSet(model->selectedPreset);
 
@@ -329,7 +327,7 @@ void PresetManagerView::userRemovedListItem(int listId, int itemId)
 {
     if (listId != presetListId)
         return;
-    const auto categories = model->getCategories();
+    const auto& categories = model->categories;
     if (!juce::isPositiveAndBelow(shownCategory, categories.size()))
         return;
     const auto& presets = categories.getReference(shownCategory).presets;
