@@ -509,7 +509,7 @@ void PresetManagerView::prevPresetButtonClicked()
 bool PresetManagerView::canSelectNextPreset()
 {
     int c = 0, p = 0;
-    return model->canSelectNextPreset() && findStep(+1, c, p);
+    return findStep(+1, c, p);
 }
 
 bool PresetManagerView::canSelectPrevPreset()
