@@ -19,8 +19,6 @@ PMFileBrowser::PMFileBrowser()
     overwriteQuestion.titleLabel.setJustificationType(juce::Justification::centredLeft);
     overwriteQuestion.messageLabel.setJustificationType(juce::Justification::centred);
     overwriteQuestion.titleLabel.setText("Replace file?", juce::dontSendNotification);
-    overwriteQuestion.deleteButton.setArt({ "Replace", "replace", "replace_down", "replace", 48.0f },
-                                          &overwriteQuestion);
     overwriteQuestion.delegate = this;
 
     setWantsKeyboardFocus(true);

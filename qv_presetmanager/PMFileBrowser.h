@@ -49,7 +49,7 @@ public:
 
     juce::Label titleLabel;
     PMSimpleButton confirmButton, cancelButton;
-    PMModalDialogue overwriteQuestion;
+    PMModalDialogue overwriteQuestion { PMButtonArt { "Replace", "replace", "replace_down", "replace", 48.0f } };
 
 private:
     void selectionChanged() override;

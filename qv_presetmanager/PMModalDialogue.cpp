@@ -1,9 +1,9 @@
 #include "qv_presetmanager/PMModalDialogue.h"
 
-PMModalDialogue::PMModalDialogue()
+PMModalDialogue::PMModalDialogue(const PMButtonArt& firstAnswer)
 {
     const std::pair<PMSimpleButton*, PMButtonArt> buttons[] = {
-        { &deleteButton, { "Delete", "temp1", "temp32", "temp1", 48.0f } },
+        { &deleteButton, firstAnswer },
         { &cancelButton, { "Cancel", "temp14", "temp6", "temp14", 48.0f } },
     };
     for (const auto& [button, art] : buttons)

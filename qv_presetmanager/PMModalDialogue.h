@@ -18,7 +18,8 @@ public:
         virtual void modalViewResponse(int response, int first, int second) = 0;
     };
 
-    PMModalDialogue();
+    // firstAnswer: the art of the answer that hands back 1.
+    explicit PMModalDialogue(const PMButtonArt& firstAnswer = { "Delete", "temp1", "temp32", "temp1", 48.0f });
 
     // The look the browser's questions and messages share: the whole area
     // dimmed and a 250 x 120 box in its centre (boxOrigin is its top-left
