@@ -93,9 +93,11 @@ PresetManagerView::PresetManagerView(PresetManagerModel* model_, juce::Component
     frameBottomRight = PMResources::getImage("temp24");
     frameCentre = PMResources::getImage("temp20");
 
+    // Either way the strip and the buttons show the selection.
     if (model->selectedPreset.valid)
         updateCategory(model->selectedPreset.categoryIndex);
-    newPresetWasSet(model->selectedPreset);
+    else
+        newPresetWasSet(model->selectedPreset);
 
     addAndMakeVisible(panel);
 }
