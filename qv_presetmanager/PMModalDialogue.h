@@ -4,9 +4,9 @@
 
 // A question laid over its parent with Delete and Cancel: the delete
 // confirmation, and (its first answer relabelled Replace) the question before
-// the file browser replaces a file. It hands back the two numbers and the
-// path it was given with the answer, then removes itself from its parent.
-// Nothing here blocks.
+// the file browser replaces a file. It removes itself from its parent, then
+// hands back the answer with the two numbers it was given (subjectPath stays
+// here for the asker to read). Nothing here blocks.
 class PMModalDialogue : public juce::Component, public PMSimpleButton::Delegate
 {
 public:
