@@ -19,11 +19,7 @@ PMFileBrowser::PMFileBrowser()
     overwriteQuestion.titleLabel.setJustificationType(juce::Justification::centredLeft);
     overwriteQuestion.messageLabel.setJustificationType(juce::Justification::centred);
     overwriteQuestion.titleLabel.setText("Replace file?", juce::dontSendNotification);
-    overwriteQuestion.deleteButton.setArt({ "Replace", "replace", "replace_down", "replace", 48.0f },
-                                          &overwriteQuestion);
-    overwriteQuestion.parent = this;
     overwriteQuestion.delegate = this;
-    overwriteQuestion.dialogueId = 1;
 
     setWantsKeyboardFocus(true);
 }
@@ -159,7 +155,7 @@ void PMFileBrowser::buttonClick(PMSimpleButton* button)
         finish(juce::File());
 }
 
-void PMFileBrowser::modalViewResponse(int, int response, int, int)
+void PMFileBrowser::modalViewResponse(int response, int, int)
 {
     // The question has removed itself.
     const auto file = pendingFile;

@@ -45,11 +45,11 @@ public:
     void resized() override;
     bool keyPressed(const juce::KeyPress& key) override;
     void buttonClick(PMSimpleButton* button) override;
-    void modalViewResponse(int dialogueId, int response, int first, int second) override;
+    void modalViewResponse(int response, int first, int second) override;
 
     juce::Label titleLabel;
     PMSimpleButton confirmButton, cancelButton;
-    PMModalDialogue overwriteQuestion;
+    PMModalDialogue overwriteQuestion { PMButtonArt { "Replace", "replace", "replace_down", "replace", 48.0f } };
 
 private:
     void selectionChanged() override;

@@ -7,8 +7,6 @@ PMList::Item::Item(const juce::Font& font_, const juce::String& title_, int item
 {
     if (deletable)
     {
-        deleteButton.setImages(PMResources::getImage("temp13"), PMResources::getImage("temp27"),
-                               PMResources::getImage("temp13"), 18.0f, 18.0f);
         deleteButton.label = "x";
         deleteButton.delegate = this;
         addAndMakeVisible(deleteButton);
@@ -84,6 +82,16 @@ void PMList::addItem(const juce::String& title, int itemId, bool deletable, bool
 {
     font.setHeight(13.0f);
     auto* row = rows.add(new Item(font, title, itemId, deletable, selected, this));
+    if (deletable)
+    {
+        // Decoded once per list, not for every row it ever shows.
+        if (!deleteImage.isValid())
+        {
+            deleteImage = PMResources::getImage("temp13");
+            deletePressedImage = PMResources::getImage("temp27");
+        }
+        row->getDeleteButton().setImages(deleteImage, deletePressedImage, deleteImage, 18.0f, 18.0f);
+    }
     addAndMakeVisible(row);
 }
 

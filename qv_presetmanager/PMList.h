@@ -82,6 +82,8 @@ public:
 
 private:
     juce::Font font;
+    // The delete buttons' images, shared by the rows.
+    juce::Image deleteImage, deletePressedImage;
     int listId;
     Delegate* delegate;
     juce::OwnedArray<Item> rows;

@@ -1,9 +1,9 @@
 #include "qv_presetmanager/PMModalDialogue.h"
 
-PMModalDialogue::PMModalDialogue()
+PMModalDialogue::PMModalDialogue(const PMButtonArt& firstAnswer)
 {
     const std::pair<PMSimpleButton*, PMButtonArt> buttons[] = {
-        { &deleteButton, { "Delete", "temp1", "temp32", "temp1", 48.0f } },
+        { &deleteButton, firstAnswer },
         { &cancelButton, { "Cancel", "temp14", "temp6", "temp14", 48.0f } },
     };
     for (const auto& [button, art] : buttons)
@@ -71,8 +71,8 @@ void PMModalDialogue::buttonClick(PMSimpleButton* button)
 {
     const int response = button == &deleteButton ? 1 : 0;
     // Removed first: the answer may rebuild the parent's contents.
-    if (parent != nullptr)
+    if (auto* parent = getParentComponent())
         parent->removeChildComponent(this);
     if (delegate != nullptr)
-        delegate->modalViewResponse(dialogueId, response, first, second);
+        delegate->modalViewResponse(response, first, second);
 }

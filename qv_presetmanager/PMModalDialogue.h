@@ -4,9 +4,9 @@
 
 // A question laid over its parent with Delete and Cancel: the delete
 // confirmation, and (its first answer relabelled Replace) the question before
-// the file browser replaces a file. It hands back the two numbers and the
-// path it was given with the answer, then removes itself from its parent.
-// Nothing here blocks.
+// the file browser replaces a file. It removes itself from its parent, then
+// hands back the answer with the two numbers it was given (subjectPath stays
+// here for the asker to read). Nothing here blocks.
 class PMModalDialogue : public juce::Component, public PMSimpleButton::Delegate
 {
 public:
@@ -15,10 +15,11 @@ public:
     public:
         virtual ~Delegate() = default;
         // response: 1 for Delete, 0 for Cancel.
-        virtual void modalViewResponse(int dialogueId, int response, int first, int second) = 0;
+        virtual void modalViewResponse(int response, int first, int second) = 0;
     };
 
-    PMModalDialogue();
+    // firstAnswer: the art of the answer that hands back 1.
+    explicit PMModalDialogue(const PMButtonArt& firstAnswer = { "Delete", "temp1", "temp32", "temp1", 48.0f });
 
     // The look the browser's questions and messages share: the whole area
     // dimmed and a 250 x 120 box in its centre (boxOrigin is its top-left
@@ -39,10 +40,7 @@ public:
     int first = 0, second = 0;
     // The file the question is about, so the answer acts on that file only.
     juce::String subjectPath;
-    int dialogueId = 0;
     juce::Label titleLabel, messageLabel;
     PMSimpleButton deleteButton, cancelButton;
-    juce::Font font;
-    juce::Component* parent = nullptr;
     Delegate* delegate = nullptr;
 };

@@ -7,16 +7,6 @@
 class PMResources
 {
 public:
-    struct ImageEntry
-    {
-        const char* name;  // the resource name
-        int width;         // pixels
-        int height;
-    };
-
-    // Every compiled-in image with its pixel size, one row per image.
-    static const juce::Array<ImageEntry>& images();
-
     // The image of that resource name, decoded at each call, or an invalid
     // image when there is no such resource or it does not decode.
     static juce::Image getImage(const char* name);

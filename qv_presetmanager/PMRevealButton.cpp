@@ -49,7 +49,7 @@ void PMRevealButton::paint(juce::Graphics& g)
     g.setColour((preset.valid ? settings.textColour : settings.invalidTextColour).withMultipliedAlpha(pressed ? 0.7f : 1.0f));
     g.setFont(settings.font);
     const int arrow = settings.showArrows ? getHeight() : 0;
-    g.drawText(preset.title, getLocalBounds().reduced(arrow, 0), justification, true);
+    g.drawText(preset.title, getLocalBounds().reduced(arrow, 0), juce::Justification::centred, true);
 }
 
 void PMRevealButton::resized()

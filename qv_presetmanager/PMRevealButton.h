@@ -51,7 +51,6 @@ public:
 
 private:
     Settings settings;
-    juce::Justification justification { juce::Justification::centred };
     bool pressed = false;
     PresetManagerModel::Preset preset;
 };

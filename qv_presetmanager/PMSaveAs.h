@@ -3,11 +3,6 @@
 #include <memory>
 #include "qv_presetmanager/PMSimpleButton.h"
 
-// The title field of the save-as dialog.
-class PMTextInput : public juce::TextEditor
-{
-};
-
 // The save-as dialog: a title field with Cancel and Save, or Overwrite when a
 // preset of that title exists. It owns the state to save from the moment it
 // is opened until it saves, is cancelled or is discarded.
@@ -47,7 +42,7 @@ public:
     void textEditorEscapeKeyPressed(juce::TextEditor&) override;
 
     juce::Image caption;
-    PMTextInput textInput;
+    juce::TextEditor textInput;  // the title field
     Delegate* delegate = nullptr;
     PMSimpleButton cancelButton, saveButton, overwriteButton;
 

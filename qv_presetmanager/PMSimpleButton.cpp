@@ -1,5 +1,6 @@
 #include "qv_presetmanager/PMSimpleButton.h"
 #include "qv_presetmanager/PMResources.h"
+#include <cstring>
 
 void PMSimpleButton::setImages(const juce::Image& normal, const juce::Image& pressedImg,
                                const juce::Image& disabled, float width, float height)
@@ -15,8 +16,10 @@ void PMSimpleButton::setImages(const juce::Image& normal, const juce::Image& pre
 void PMSimpleButton::setArt(const PMButtonArt& art, Delegate* delegate_)
 {
     label = art.label;
-    setImages(PMResources::getImage(art.normal), PMResources::getImage(art.pressed),
-              PMResources::getImage(art.disabled), art.width, 24.0f);
+    // Most buttons show their normal image when disabled: decoded once.
+    const auto normal = PMResources::getImage(art.normal);
+    const auto disabled = std::strcmp(art.disabled, art.normal) == 0 ? normal : PMResources::getImage(art.disabled);
+    setImages(normal, PMResources::getImage(art.pressed), disabled, art.width, 24.0f);
     delegate = delegate_;
 }
 

@@ -29,7 +29,6 @@ public:
         {
             juce::ignoreUnused(categoryHash, presetHash);
         }
-        virtual bool isGlobalPresetManager() { return true; }
     };
 
     // dialogs: the file choosers and messages; null for the system's own.

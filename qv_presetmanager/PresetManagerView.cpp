@@ -46,14 +46,11 @@ PresetManagerView::PresetManagerView(PresetManagerModel* model_, juce::Component
       mainComponent(mainComponent_)
 {
     // The delete confirmation.
-    deleteDialogue.font = PMResources::regularFont(14.0f);
     deleteDialogue.titleLabel.setFont(PMResources::regularFont(22.0f));
     deleteDialogue.messageLabel.setFont(PMResources::regularFont(16.0f));
     deleteDialogue.titleLabel.setJustificationType(juce::Justification::centred);
     deleteDialogue.messageLabel.setJustificationType(juce::Justification::centred);
-    deleteDialogue.parent = this;
     deleteDialogue.delegate = this;
-    deleteDialogue.dialogueId = 0;
 
     // The save-as dialog and its title field.
     saveAsDialog.delegate = this;
@@ -76,7 +73,7 @@ PresetManagerView::PresetManagerView(PresetManagerModel* model_, juce::Component
 
     panel.delegate = this;
 
-    const auto categories = model->getCategories();
+    const auto& categories = model->categories;
     for (int i = 0; i < categories.size(); ++i)
         categoryList.addItem(categories.getReference(i).title, i, false,
                              model->selectedPreset.valid && i == model->selectedPreset.categoryIndex);
@@ -96,9 +93,11 @@ PresetManagerView::PresetManagerView(PresetManagerModel* model_, juce::Component
     frameBottomRight = PMResources::getImage("temp24");
     frameCentre = PMResources::getImage("temp20");
 
+    // Either way the strip and the buttons show the selection.
     if (model->selectedPreset.valid)
         updateCategory(model->selectedPreset.categoryIndex);
-    newPresetWasSet(model->selectedPreset);
+    else
+        newPresetWasSet(model->selectedPreset);
 
     addAndMakeVisible(panel);
 }
@@ -129,13 +128,11 @@ void PresetManagerView::updateCategory(int c)
         categoryScroller.setViewPosition(0, 0);
     }
 
-    const auto categories = model->getCategories();
-    const auto category = juce::isPositiveAndBelow(c, categories.size()) ? categories.getReference(c)
-                                                                        : PresetManagerModel::Category();
     presetList.clearItems();
     const int selectedRow = selectedRowId(c);
-    for (const auto& preset : category.presets)
-        presetList.addItem(preset.title, preset.presetIndex, preset.isUser, preset.presetIndex == selectedRow);
+    if (juce::isPositiveAndBelow(c, model->categories.size()))
+        for (const auto& preset : model->categories.getReference(c).presets)
+            presetList.addItem(preset.title, preset.presetIndex, preset.isUser, preset.presetIndex == selectedRow);
 
     newPresetWasSet(model->selectedPreset);
 
@@ -265,7 +262,7 @@ juce::Rectangle<int> PresetManagerView::dialogBounds() const
 
 // ---------------------------------------------------------------- file browser
 
-void PresetManagerView::openFileBrowser(const juce::String& title, const juce::String& filter, int flags,
+void PresetManagerView::openFileBrowser(const juce::String& title, const juce::String& filter, int browserFlags,
                                         PMFileBrowser::Callback callback)
 {
     saveAsDialog.discardState();
@@ -273,7 +270,7 @@ void PresetManagerView::openFileBrowser(const juce::String& title, const juce::S
     removeChildComponent(&deleteDialogue);
     if (!isOpen())
         revealButtonClicked();
-    fileBrowser.open(title, filter, flags, std::move(callback));
+    fileBrowser.open(title, filter, browserFlags, std::move(callback));
     // Over the whole browser but its rim: the file list needs the room.
     fileBrowser.setBounds(getLocalBounds().reduced(4));
     addAndMakeVisible(fileBrowser);
@@ -332,7 +329,7 @@ void PresetManagerView::userRemovedListItem(int listId, int itemId)
 {
     if (listId != presetListId)
         return;
-    const auto categories = model->getCategories();
+    const auto& categories = model->categories;
     if (!juce::isPositiveAndBelow(shownCategory, categories.size()))
         return;
     const auto& presets = categories.getReference(shownCategory).presets;
@@ -349,7 +346,7 @@ void PresetManagerView::userRemovedListItem(int listId, int itemId)
     addAndMakeVisible(deleteDialogue);
 }
 
-void PresetManagerView::modalViewResponse(int, int response, int first, int second)
+void PresetManagerView::modalViewResponse(int response, int first, int second)
 {
     if (response == 1 && delegate != nullptr)
         delegate->removePreset(first, second, deleteDialogue.subjectPath);
@@ -514,7 +511,7 @@ void PresetManagerView::prevPresetButtonClicked()
 bool PresetManagerView::canSelectNextPreset()
 {
     int c = 0, p = 0;
-    return model->canSelectNextPreset() && findStep(+1, c, p);
+    return findStep(+1, c, p);
 }
 
 bool PresetManagerView::canSelectPrevPreset()

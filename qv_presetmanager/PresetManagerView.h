@@ -85,7 +85,7 @@ public:
     // Shows the browser's own file browser over the browser (opening the
     // browser when it is closed); see PMFileBrowser::open. Closing the
     // browser abandons it without calling back.
-    void openFileBrowser(const juce::String& title, const juce::String& filter, int flags,
+    void openFileBrowser(const juce::String& title, const juce::String& filter, int browserFlags,
                          PMFileBrowser::Callback callback);
 
     void paint(juce::Graphics& g) override;
@@ -114,7 +114,7 @@ public:
     void userSelectedListItem(int listId, int itemId) override;
     void userRemovedListItem(int listId, int itemId) override;
     // PMModalDialogue::Delegate
-    void modalViewResponse(int dialogueId, int response, int first, int second) override;
+    void modalViewResponse(int response, int first, int second) override;
 
     bool isOpen() const { return getParentComponent() != nullptr; }
     int getShownCategory() const { return shownCategory; }

@@ -52,6 +52,16 @@ bool readAll(int fd, void* data, size_t size)
     return true;
 }
 
+// Waits for a child process; its exit status, -1 when it died of a signal.
+int waitForExit(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs body in a forked child and gives its exit status (-1 for a child
 // killed by a signal). The child never returns into the test framework.
 int runInChild(const std::function<int()>& body)
@@ -61,11 +71,7 @@ int runInChild(const std::function<int()>& body)
         ::_exit(body());
     if (pid < 0)
         return -2;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
-    {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return waitForExit(pid);
 }
 
 // A state chunk that tells which saver wrote it in which round.
@@ -130,11 +136,7 @@ public:
         send(stop);
         ::close(goFd);
         ::close(resultFd);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
-        {
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return waitForExit(pid);
     }
 
 private:

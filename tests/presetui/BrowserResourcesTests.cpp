@@ -2,10 +2,35 @@
 
 #include "qv_presetmanager/PMResources.h"
 
+#include <iterator>
+
+namespace
+{
+struct ImageEntry
+{
+    const char* name;  // the resource name
+    int width;         // pixels
+    int height;
+};
+
+// Every compiled-in image with its pixel size, one row per image.
+const ImageEntry images[] = {
+    { "temp1", 96, 48 },  { "temp32", 96, 48 },  { "temp14", 96, 48 },  { "temp6", 96, 48 },
+    { "temp31", 112, 48 }, { "temp29", 112, 48 }, { "temp16", 112, 48 }, { "temp33", 112, 48 },
+    { "temp30", 112, 48 }, { "temp10", 144, 48 }, { "temp3", 144, 48 },  { "temp34", 106, 48 },
+    { "temp18", 106, 48 }, { "temp5", 106, 48 },  { "temp2", 120, 48 },  { "temp11", 120, 48 },
+    { "temp7", 136, 48 },  { "temp17", 136, 48 }, { "temp13", 36, 36 },  { "temp27", 36, 36 },
+    { "temp9", 106, 14 },  { "temp19", 82, 14 },  { "temp28", 60, 14 },  { "temp4", 32, 32 },
+    { "temp15", 32, 32 },  { "temp8", 32, 32 },   { "temp25", 32, 32 },  { "temp24", 32, 32 },
+    { "temp23", 32, 32 },  { "temp21", 32, 32 },  { "temp22", 32, 32 },  { "temp20", 32, 32 },
+    { "ok", 96, 48 },      { "ok_down", 96, 48 },   { "open", 96, 48 },    { "open_down", 96, 48 },
+    { "open_off", 96, 48 }, { "replace", 96, 48 },  { "replace_down", 96, 48 },
+};
+} // namespace
+
 TEST(BrowserResources, EveryCompiledInImageDecodesAtItsSize)
 {
-    const auto& images = PMResources::images();
-    EXPECT_EQ(images.size(), 39);
+    EXPECT_EQ(std::size(images), 39u);
     for (const auto& entry : images)
     {
         const auto image = PMResources::getImage(entry.name);

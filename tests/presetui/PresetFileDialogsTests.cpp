@@ -495,7 +495,9 @@ TEST(PresetFileDialogsSource, NoCodeOfThePlugInPutsUpAModalComponent)
                 EXPECT_FALSE(text.contains(name)) << entry.getFile().getFullPathName() << ": " << name;
             // The system's file dialog, and only where it exists.
             if (text.contains("launchAsync"))
+            {
                 EXPECT_EQ(entry.getFile().getFileName(), "PresetFileDialogs.cpp");
+            }
         }
     EXPECT_GT(files, 20);
 }

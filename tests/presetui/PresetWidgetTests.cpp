@@ -12,11 +12,6 @@ struct ClickLog : public PMSimpleButton::Delegate, public PMList::Delegate
     void userRemovedListItem(int listId, int itemId) override { calls.add("remove " + juce::String(listId) + " " + juce::String(itemId)); }
 };
 
-juce::Image snapshot(juce::Component& c)
-{
-    return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f);
-}
-
 // Whether a pixel is within 3 of the colour in each channel.
 ::testing::AssertionResult near(const juce::Image& image, int x, int y, juce::Colour want)
 {
@@ -68,7 +63,7 @@ TEST(PresetWidgets, AButtonWithoutItsImageShowsItsCaption)
     PMSimpleButton button;
     button.label = "Export";
     button.setBounds(0, 0, 68, 24);
-    const auto image = snapshot(button);
+    const auto image = widgettest::snapshotOf(button);
     int light = 0;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
@@ -144,7 +139,7 @@ TEST_F(PresetBrowserPicture, TheOpenBrowserOverA1024x335Editor)
     click(view().revealButton);
     ASSERT_TRUE(view().isOpen());
 
-    const auto image = snapshot(editor);
+    const auto image = widgettest::snapshotOf(editor);
     ASSERT_EQ(image.getWidth(), 1024);
     ASSERT_EQ(image.getHeight(), 335);
     if (const char* path = std::getenv("TAMRO_BROWSER_SNAPSHOT"))
