@@ -11,8 +11,9 @@
 #include <cstring>
 
 VoiceLanes::VoiceLanes(SynthBase::Channel& owner)
-    : channel(owner), path(widestSupportedPath()), state(), vectorExp2(exp2Matches())
+    : channel(owner), path(widestSupportedPath()), state()
 {
+    inputs.vectorExp2 = exp2Matches();
 }
 
 VoiceLanes::~VoiceLanes()
@@ -288,7 +289,6 @@ void VoiceLanes::prepareInputs()
     in.inverseRate = first.inverseRate;
     in.highInverseRate = highInverseRate.of(1.0, rate);
     in.lowInverseRate = lowInverseRate.of(1.0, (double) (float) rate);
-    in.vectorExp2 = vectorExp2;
 }
 
 bool VoiceLanes::render(SynthBase::Voice* head, bool listMayHaveChanged, int numChannels, float* out, Retire retire,
