@@ -28,7 +28,7 @@ public:
         kSustain = VoiceFrameMath::kSustain,
         kRelease = VoiceFrameMath::kRelease
     };
-    static constexpr float kMinPulseWidth = 0.015f;
+    static constexpr float kMinPulseWidth = VoiceFrameMath::kMinPulseWidth;
     static constexpr float kTailStep = 1.0f / 300.0f;
     static constexpr double kPi = VoiceFrameMath::kPi;
 
