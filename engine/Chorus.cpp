@@ -45,13 +45,7 @@ float Chorus::process(float value, float depthSeconds, double frequency, float l
 
     const float p = (float) n * std::sin((float) phase) + (float) size + (float) readPosition;
 
-    // The phase step changes with the frequency or the rate only.
-    if (rate != stepRate || sampleRate != stepSampleRate)
-    {
-        stepRate = rate;
-        stepSampleRate = sampleRate;
-        phaseStep = 2.0 * (rate / sampleRate) * kPi;
-    }
+    const double phaseStep = 2.0 * cyclesPerFrame.of(rate, (double) sampleRate) * kPi;
     // The phase modulo one turn. fmod is exact, and below two turns it is
     // the phase less one turn, also exact, so the compare gives the same.
     const float turn = 6.2831855f;

@@ -1,6 +1,7 @@
 #pragma once
+#include "engine/VoiceFrameMath.h"
+
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 // One channel of the stereo chorus: a circular buffer read at a point that a
@@ -35,9 +36,7 @@ private:
     float sampleRate;
     double rate = 1.2;
     double phase;
-    // The phase step per frame and the frequency and rate it was worked out
-    // from (NaN at first).
-    double stepRate = std::numeric_limits<double>::quiet_NaN();
-    float stepSampleRate = std::numeric_limits<float>::quiet_NaN();
-    double phaseStep = 0.0;
+    // Cycles per frame: divided again only when the frequency or the rate
+    // changes.
+    VoiceFrameMath::CachedQuotient cyclesPerFrame;
 };

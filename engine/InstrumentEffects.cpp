@@ -145,14 +145,14 @@ void InstrumentEffects::process(float* frame, SynthBase::Channel& channel)
         const float multiplier = TimeMultMap[lengthMultiplierIndex(multiplierSetting)];
         const double frames = (60.0 / tempo) * multiplier * sampleRate;
         const size_t capacity = delayLines[0].getCapacity();
-        delayTime.length = toLength(frames, capacity);
-        delayTime.halfLength = toLength((double) (float) delayTime.length * 0.5, capacity);
+        const int32_t length = toLength(frames, capacity);
+        const int32_t halfLength = toLength((double) (float) length * 0.5, capacity);
         // Only setLength changes a line's length, so between changes of
         // these inputs the lines keep what they were given.
-        delayLines[0].setLength(delayTime.halfLength);
-        delayLines[1].setLength(delayTime.length);
-        delayLines[2].setLength(delayTime.length);
-        delayLines[3].setLength(delayTime.length);
+        delayLines[0].setLength(halfLength);
+        delayLines[1].setLength(length);
+        delayLines[2].setLength(length);
+        delayLines[3].setLength(length);
     }
 
     const float fb = real(ParameterId::DelayFeedback);

@@ -57,15 +57,13 @@ private:
     double highBandStates[4] = {};
     double inputHistory[3] = {};  // newest first
 
-    // The delay lines' lengths and the inputs they were worked out from
-    // (NaN at first, so that the first frame works them out).
+    // The inputs the delay lines' lengths were last worked out from (NaN at
+    // first, so that the first frame works them out).
     struct DelayTime
     {
         double tempo = std::numeric_limits<double>::quiet_NaN();
         float multiplierSetting = std::numeric_limits<float>::quiet_NaN();  // "Delay length multiplier"
         double rate = std::numeric_limits<double>::quiet_NaN();
-        int32_t length = 1;
-        int32_t halfLength = 1;
     };
     DelayTime delayTime;
 };

@@ -9,22 +9,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+
+class VoiceLanes;
 
 // One synthesizer voice: morphing oscillator with rotation modulators, LFO,
 // ADSR envelope, filter envelope, key-tracked high-pass and low-pass stages.
-class VoiceLanes;
-
 class InstrumentVoice : public SynthBase::Voice
 {
 public:
     // Voice parameter ids set by the channel.
     enum { kFrequency = 0, kVelocity = 1 };
-    // Envelope stages.
-    enum { kIdle = 0, kAttack = 1, kDecay = 2, kSustain = 3, kRelease = 4 };
-    static constexpr float kMinPulseWidth = 0.015f;
+    // Envelope stages, as VoiceFrameMath::stepEnvelope steps them.
+    enum
+    {
+        kIdle = VoiceFrameMath::kIdle,
+        kAttack = VoiceFrameMath::kAttack,
+        kDecay = VoiceFrameMath::kDecay,
+        kSustain = VoiceFrameMath::kSustain,
+        kRelease = VoiceFrameMath::kRelease
+    };
+    static constexpr float kMinPulseWidth = VoiceFrameMath::kMinPulseWidth;
     static constexpr float kTailStep = 1.0f / 300.0f;
-    static constexpr double kPi = 3.141592653589793;
+    static constexpr double kPi = VoiceFrameMath::kPi;
 
     // Phase-accumulating sine-to-pulse oscillator.
     struct Oscillator

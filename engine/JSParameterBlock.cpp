@@ -67,7 +67,7 @@ void JSP_Set_Normalised_Value(JSParameterBlock* block, unsigned int id, int smoo
             increment = value - p.current;
         p.increment = increment;
         p.ramping = 1;
-        if (increment != 0.0f && p.movingListed == 0 && block->movingList != nullptr)
+        if (increment != 0.0f && p.movingListed == 0)
         {
             p.movingListed = 1;
             block->movingList[block->movingCount++] = (int32_t) id;
@@ -89,8 +89,6 @@ void JSP_Set_Normalised_Value(JSParameterBlock* block, unsigned int id, int smoo
 
 void jspStepRamps(JSParameterBlock* block)
 {
-    if (block->movingList == nullptr)
-        return;
     uint32_t kept = 0;
     for (uint32_t i = 0; i < block->movingCount; ++i)
     {

@@ -499,7 +499,7 @@ void Channel::prepareForSampleBuffer(unsigned long blockStart, int numFrames)
 
 void Channel::sortIncomingIntoWorking(int32_t count)
 {
-    auto earlier = [](const ActionMessage& a, const ActionMessage& b) { return a.time < b.time; };
+    auto earlier = [](const ActionMessage& a, const ActionMessage& b) { return Compare(&a, &b) < 0; };
     ActionMessage* from = incomingQueue;
     ActionMessage* to = workingQueue;
 

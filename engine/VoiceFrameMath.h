@@ -13,6 +13,9 @@ namespace VoiceFrameMath
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 2.0 * kPi;
 
+// The narrowest pulse width of the oscillator and the LFO.
+constexpr float kMinPulseWidth = 0.015f;
+
 // Envelope stages.
 enum { kIdle = 0, kAttack = 1, kDecay = 2, kSustain = 3, kRelease = 4 };
 

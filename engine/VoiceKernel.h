@@ -315,7 +315,7 @@ struct CoefficientParts
 };
 TAMRO_INLINE CoefficientParts coefficientParts(Doubles fc, Doubles d, Doubles inverseRate)
 {
-    const double kPi = 3.141592653589793;
+    constexpr double kPi = VoiceFrameMath::kPi;
     Doubles angle = splat(kPi) * fc * inverseRate;
     angle = !(angle > splat(1.0e-9)) ? splat(1.0e-9) : angle;
     angle = angle > splat(kPi * 0.49) ? splat(kPi * 0.49) : angle;
@@ -439,7 +439,7 @@ TAMRO_INLINE void modulationStage(VoiceLaneState& s, const VoiceLaneInputs& in, 
 
     const Floats shape = fold(splat(in.rotationMagY) * sy + splat(in.oscillatorShape));
     Floats pulseWidth = fold(splat(in.rotationMagX) * sx + one - splat(in.oscillatorPWM));
-    pulseWidth = pulseWidth < splat(0.015f) ? splat(0.015f) : pulseWidth;
+    pulseWidth = pulseWidth < splat(VoiceFrameMath::kMinPulseWidth) ? splat(VoiceFrameMath::kMinPulseWidth) : pulseWidth;
 
     store(s.frequency + o, frequency);
     store(s.lfoFade + o, fade);

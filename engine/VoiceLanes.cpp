@@ -11,8 +11,9 @@
 #include <cstring>
 
 VoiceLanes::VoiceLanes(SynthBase::Channel& owner)
-    : channel(owner), path(widestSupportedPath()), state(), vectorExp2(exp2Matches())
+    : channel(owner), path(widestSupportedPath()), state()
 {
+    inputs.vectorExp2 = exp2Matches();
 }
 
 VoiceLanes::~VoiceLanes()
@@ -288,7 +289,6 @@ void VoiceLanes::prepareInputs()
     in.inverseRate = first.inverseRate;
     in.highInverseRate = highInverseRate.of(1.0, rate);
     in.lowInverseRate = lowInverseRate.of(1.0, (double) (float) rate);
-    in.vectorExp2 = vectorExp2;
 }
 
 bool VoiceLanes::render(SynthBase::Voice* head, bool listMayHaveChanged, int numChannels, float* out, Retire retire,
@@ -326,24 +326,18 @@ bool VoiceLanes::render(SynthBase::Voice* head, bool listMayHaveChanged, int num
     }
 
     // A voice has finished: back to the voices, which the channel retires.
+    // Unpacking leaves the frame's results in the lanes.
     InstrumentVoice* voices[VoiceLaneState::kCapacity];
-    float outputs[VoiceLaneState::kCapacity];
-    bool finished[VoiceLaneState::kCapacity];
     const int count = packedCount;
-    for (int i = 0; i < count; ++i)
-    {
-        voices[i] = packed[i];
-        outputs[i] = state.output[i];
-        finished[i] = state.finished[i] != 0;
-    }
+    std::copy(packed, packed + count, voices);
     unpack();
     for (int i = 0; i < count; ++i)
     {
         for (int c = 0; c < numChannels; ++c)
-            out[c] += outputs[i];
-        if (finished[i])
+            out[c] += state.output[i];
+        if (state.finished[i] != 0)
         {
-            voices[i]->finish(outputs[i]);
+            voices[i]->finish(state.output[i]);
             retire(context, voices[i]);
         }
     }

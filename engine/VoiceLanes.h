@@ -80,7 +80,7 @@ struct VoiceLaneInputs
     double lowFreqSquared;
     float lowResonance;  // 3 - "Osc 1 LP reso"
     double inverseRate, highInverseRate, lowInverseRate;
-    bool vectorExp2;  // the kernel's own exp2f gives the library's (VoiceLanes::exp2Matches)
+    bool vectorExp2;  // the kernel's own exp2f gives the library's (VoiceLanes::exp2Matches, set once)
 };
 
 // The kernels, one per instruction set: one frame of count lanes; true when
@@ -153,7 +153,6 @@ private:
     InstrumentVoice* packed[VoiceLaneState::kCapacity] = {};
     int packedCount = 0;
     bool isPacked = false;
-    bool vectorExp2;
     // Per-frame quantities whose inputs rarely change, as the voice keeps them.
     VoiceFrameMath::CachedQuotient keySyncIncrement, freeIncrement, rotationIncrementX, rotationIncrementY;
     VoiceFrameMath::CachedQuotient inverseLFOPulseWidth, highInverseRate, lowInverseRate;

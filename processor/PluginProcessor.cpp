@@ -179,7 +179,7 @@ void TamroAudioProcessor::takeMidi(juce::MidiBuffer& midi, int numSamples)
             // events a block holds, none is lost.
             if (channel->getIncomingCount() >= SynthBase::Channel::kQueueCapacity)
             {
-                renderFrames(std::max(renderedFrames, 2 * pos));
+                renderFrames(2 * pos);
                 channel->applyRemainingMessages();
             }
             channel->midiIn(d[0], data1, data2, 2 * pos, true);

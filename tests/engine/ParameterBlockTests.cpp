@@ -248,9 +248,9 @@ TEST(ParameterBlock, BlockPreparationAnnouncesChangedIdsInOrderAndEmptiesTheList
 {
     TestChannel channel;
     channel.notifications.clear();
-    channel.setParameter(5, 0.1f, 1.0);
-    channel.setParameter(2, 0.2f);
-    channel.setParameter(5, 0.3f, 1.0);
+    channel.setParameter(ParameterId::OscSustain, 0.1f, 1.0);
+    channel.setParameter(ParameterId::OscPWM, 0.2f);
+    channel.setParameter(ParameterId::OscSustain, 0.3f, 1.0);
     channel.prepareForSampleBuffer(0, 16);
 
     ASSERT_EQ(channel.notifications.size(), 2u);
@@ -258,12 +258,12 @@ TEST(ParameterBlock, BlockPreparationAnnouncesChangedIdsInOrderAndEmptiesTheList
     EXPECT_EQ(channel.notifications[1].first, 2);
     EXPECT_FLOAT_EQ(channel.notifications[1].second.f, 0.2f * 0.92f);
     EXPECT_EQ(channel.getParameterBlock()->changedCount, 0u);
-    EXPECT_EQ(channel.param(5).changedListed, 0);
-    EXPECT_EQ(channel.param(2).changedListed, 0);
+    EXPECT_EQ(channel.param(ParameterId::OscSustain).changedListed, 0);
+    EXPECT_EQ(channel.param(ParameterId::OscPWM).changedListed, 0);
 
     // The ramp list is kept.
     EXPECT_EQ(channel.getParameterBlock()->rampCount, 1u);
-    channel.setParameter(5, 0.9f, 1.0);
+    channel.setParameter(ParameterId::OscSustain, 0.9f, 1.0);
     EXPECT_EQ(channel.getParameterBlock()->changedCount, 1u);
 }
 
@@ -271,10 +271,10 @@ TEST(ParameterBlock, FrameEndClearsChangedListWithoutNotifying)
 {
     TestChannel channel;
     channel.notifications.clear();
-    channel.setParameter(7, 0.5f, 1.0);
+    channel.setParameter(ParameterId::RotationFreqX, 0.5f, 1.0);
     channel.render(0);
     EXPECT_EQ(channel.getParameterBlock()->changedCount, 0u);
-    EXPECT_EQ(channel.param(7).changedListed, 0);
+    EXPECT_EQ(channel.param(ParameterId::RotationFreqX).changedListed, 0);
     EXPECT_TRUE(channel.notifications.empty());
 }
 

@@ -196,24 +196,24 @@ TEST(VoiceLanes, EveryPathRendersAFilterAndLFOSweepBitForBit)
         const double t = b;
         switch (id)
         {
-        case 12: return (float) (0.3 + 0.25 * std::sin(t * 0.031));        // HP freq
-        case 13: return (float) (0.5 + 0.45 * std::sin(t * 0.017));        // HP reso
-        case 14: return (float) (0.5 + 0.48 * std::sin(t * 0.05));         // LP freq
-        case 15: return (float) (0.5 + 0.45 * std::sin(t * 0.02));         // LP reso
-        case 16: return (b / 60) % 2 ? 0.9f : 0.1f;                         // LP offset
-        case 17: return 0.05f;                                              // LP time
-        case 18: return (float) (0.5 + 0.5 * std::sin(t * 0.013));         // LFO shape
-        case 19: return 0.3f;                                               // LFO PWM
-        case 20: return (float) (0.3 + 0.3 * std::sin(t * 0.01));          // LFO rate
-        case 22: return (b / 100) % 2 ? 0.8f : 0.1f;                        // LFO to LP
-        case 23: return 0.4f;                                               // LFO to HP
-        case 25: return 0.3f;                                               // LFO to pitch
-        case 26: return (b / 150) % 2 ? 1.0f : 0.0f;                        // LFO key sync
-        case 30: case 33: return 1.0f;                                      // wheel on LP and pitch
-        case 47: return b >= 200 && b < 260 ? 1.0f : 0.0f;                  // legato
-        case 48: return 0.1f;                                               // legato time
-        case 51: return b >= 300 ? 1.0f : 0.0f;                             // LFO host sync
-        case 53: return (float) ((b / 40) % 6) / 5.0f;                      // LFO length
+        case ParameterId::HPFreq: return (float) (0.3 + 0.25 * std::sin(t * 0.031));
+        case ParameterId::HPReso: return (float) (0.5 + 0.45 * std::sin(t * 0.017));
+        case ParameterId::LPFreq: return (float) (0.5 + 0.48 * std::sin(t * 0.05));
+        case ParameterId::LPReso: return (float) (0.5 + 0.45 * std::sin(t * 0.02));
+        case ParameterId::LPOffset: return (b / 60) % 2 ? 0.9f : 0.1f;
+        case ParameterId::LPTime: return 0.05f;
+        case ParameterId::LFOShape: return (float) (0.5 + 0.5 * std::sin(t * 0.013));
+        case ParameterId::LFOPWM: return 0.3f;
+        case ParameterId::LFOFrequency: return (float) (0.3 + 0.3 * std::sin(t * 0.01));
+        case ParameterId::LFOToLP: return (b / 100) % 2 ? 0.8f : 0.1f;
+        case ParameterId::LFOToHP: return 0.4f;
+        case ParameterId::LFOToPitch: return 0.3f;
+        case ParameterId::LFOKeySync: return (b / 150) % 2 ? 1.0f : 0.0f;
+        case ParameterId::LFOLPModWheel: case ParameterId::LFOPitchModWheel: return 1.0f;
+        case ParameterId::LegatoMode: return b >= 200 && b < 260 ? 1.0f : 0.0f;
+        case ParameterId::LegatoTime: return 0.1f;
+        case ParameterId::LFOHostSync: return b >= 300 ? 1.0f : 0.0f;
+        case ParameterId::LFOLengthMultiplier: return (float) ((b / 40) % 6) / 5.0f;
         default: return ParameterDefaultValues[id];
         }
     };

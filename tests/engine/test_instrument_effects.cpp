@@ -2,6 +2,7 @@
 
 #include "engine/Chorus.h"
 #include "engine/DelayLine.h"
+#include "engine/ParameterTables.h"
 #include "engine/TempoSync.h"
 #include "ParameterServingChannel.h"
 
@@ -28,12 +29,12 @@ protected:
     // EQ flat, delay and chorus out of the output, full volume.
     void useDryPath()
     {
-        channel.setReal(44, 1.0f);
-        channel.setReal(45, 1.0f);
-        channel.setReal(46, 1.0f);
-        channel.setReal(39, 0.0f);
-        channel.setReal(43, 0.0f);
-        channel.setReal(0, 1.0f);
+        channel.setReal(ParameterId::EQLow, 1.0f);
+        channel.setReal(ParameterId::EQMid, 1.0f);
+        channel.setReal(ParameterId::EQHigh, 1.0f);
+        channel.setReal(ParameterId::DelayMix, 0.0f);
+        channel.setReal(ParameterId::ChorusLevel, 0.0f);
+        channel.setReal(ParameterId::MainVolume, 1.0f);
     }
 
     void run(float input, float* out)
@@ -52,7 +53,7 @@ TEST_F(EffectsTest, FlatEqualiserPassesInputThreeFramesLateAtVolumeFactor)
     useDryPath();
     for (float volume : {1.0f, 0.5f, 0.0f})
     {
-        channel.setReal(0, volume);
+        channel.setReal(ParameterId::MainVolume, volume);
         InstrumentEffects fresh(kRate);
         std::vector<float> input;
         for (int i = 0; i < 4000; ++i)
@@ -71,8 +72,8 @@ TEST_F(EffectsTest, EqualiserBandsSeparateLowAndHigh)
 {
     useDryPath();
     // Only the low band: a 100 Hz tone passes, a 10 kHz tone is removed.
-    channel.setReal(45, 0.0f);
-    channel.setReal(46, 0.0f);
+    channel.setReal(ParameterId::EQMid, 0.0f);
+    channel.setReal(ParameterId::EQHigh, 0.0f);
     auto peak = [this](double hz) {
         InstrumentEffects fresh(kRate);
         float top = 0.0f;
@@ -119,8 +120,8 @@ TEST_F(EffectsTest, DelayLengthsFromTempoAndMultiplier)
     float frame[2];
     for (const Case& c : cases)
     {
-        channel.setReal(34, c.tempo);
-        channel.setReal(54, c.multiplier);
+        channel.setReal(ParameterId::DelayTempo, c.tempo);
+        channel.setReal(ParameterId::DelayLengthMultiplier, c.multiplier);
         run(0.0f, frame);
         EXPECT_EQ(effects.getDelayLine(1).getLength(), c.length) << c.tempo << " " << c.multiplier;
         EXPECT_EQ(effects.getDelayLine(2).getLength(), c.length);
@@ -131,8 +132,8 @@ TEST_F(EffectsTest, DelayLengthsFromTempoAndMultiplier)
 
 TEST_F(EffectsTest, DelayFollowsHostTempoOnlyWhenSyncedAndKnown)
 {
-    channel.setReal(34, 120.0f);
-    channel.setReal(54, 4.0f);
+    channel.setReal(ParameterId::DelayTempo, 120.0f);
+    channel.setReal(ParameterId::DelayLengthMultiplier, 4.0f);
     struct Case
     {
         float sync;
@@ -148,7 +149,7 @@ TEST_F(EffectsTest, DelayFollowsHostTempoOnlyWhenSyncedAndKnown)
     float frame[2];
     for (const Case& c : cases)
     {
-        channel.setReal(52, c.sync);
+        channel.setReal(ParameterId::DelayHostSync, c.sync);
         channel.hostTempo = c.hostTempo;
         run(0.0f, frame);
         EXPECT_EQ(effects.getDelayLine(1).getLength(), c.length) << c.sync << " " << c.hostTempo;
@@ -159,13 +160,13 @@ TEST_F(EffectsTest, DelayRefillsSilentlyThenFadesIn)
 {
     // 120 bpm, one beat: L = 44100, line 1 half of it.
     useDryPath();
-    channel.setReal(34, 120.0f);
-    channel.setReal(54, 4.0f);
-    channel.setReal(39, 1.0f);   // wet only
-    channel.setReal(36, 1.0f);   // full width: left = line 1, right = line 2 x feedback
-    channel.setReal(35, 0.5f);
-    channel.setReal(37, 0.0f);
-    channel.setReal(38, 1.0f);
+    channel.setReal(ParameterId::DelayTempo, 120.0f);
+    channel.setReal(ParameterId::DelayLengthMultiplier, 4.0f);
+    channel.setReal(ParameterId::DelayMix, 1.0f);   // wet only
+    channel.setReal(ParameterId::DelayWidth, 1.0f);   // full width: left = line 1, right = line 2 x feedback
+    channel.setReal(ParameterId::DelayFeedback, 0.5f);
+    channel.setReal(ParameterId::DelayHP, 0.0f);
+    channel.setReal(ParameterId::DelayLP, 1.0f);
 
     int firstLeft = -1, firstRight = -1;
     for (int i = 1; i <= 44100 + 600; ++i)
@@ -184,7 +185,7 @@ TEST_F(EffectsTest, DelayRefillsSilentlyThenFadesIn)
 
     // A new tempo refills every line: silence for the new length again
     // (240 bpm: L = 22050, line 1 on the left 11025).
-    channel.setReal(34, 240.0f);
+    channel.setReal(ParameterId::DelayTempo, 240.0f);
     int firstAfterChange = -1;
     for (int i = 1; i <= 11025 + 100; ++i)
     {
@@ -200,9 +201,9 @@ TEST_F(EffectsTest, DelayRefillsSilentlyThenFadesIn)
 TEST_F(EffectsTest, DelayWithoutMixStillRunsButIsNotHeard)
 {
     useDryPath();
-    channel.setReal(35, 0.9f);
-    channel.setReal(34, 240.0f);
-    channel.setReal(54, 5.0f);  // 11025 frames
+    channel.setReal(ParameterId::DelayFeedback, 0.9f);
+    channel.setReal(ParameterId::DelayTempo, 240.0f);
+    channel.setReal(ParameterId::DelayLengthMultiplier, 5.0f);  // 11025 frames
     std::vector<float> input;
     for (int i = 0; i < 30000; ++i)
     {
@@ -265,8 +266,8 @@ TEST(DelayLineTest, LengthIsKeptWithinCapacity)
 
 TEST_F(EffectsTest, LongestDelayHoldsAtEveryEngineRate)
 {
-    channel.setReal(34, 60.0f);
-    channel.setReal(54, 0.0f);  // four beats at 60 bpm: four seconds
+    channel.setReal(ParameterId::DelayTempo, 60.0f);
+    channel.setReal(ParameterId::DelayLengthMultiplier, 0.0f);  // four beats at 60 bpm: four seconds
     for (double rate : {44100.0, 88200.0, 192000.0, 352800.0, 384000.0, 96000.0})
     {
         effects.setSamplerate(rate);
@@ -334,11 +335,11 @@ TEST(ChorusTest, PhaseAdvancesAndWraps)
 TEST_F(EffectsTest, SwapOnlyAboveHalf)
 {
     // The chorus makes left and right differ.
-    channel.setReal(43, 1.0f);
-    channel.setReal(41, 0.01f);
-    channel.setReal(42, 3.0f);
+    channel.setReal(ParameterId::ChorusLevel, 1.0f);
+    channel.setReal(ParameterId::ChorusDepth, 0.01f);
+    channel.setReal(ParameterId::ChorusFreq, 3.0f);
     auto renderWith = [this](float swap) {
-        channel.setReal(40, swap);
+        channel.setReal(ParameterId::DelaySwapChannels, swap);
         InstrumentEffects fresh(kRate);
         std::vector<std::pair<float, float>> out;
         for (int i = 0; i < 3000; ++i)
@@ -376,8 +377,8 @@ TEST_F(EffectsTest, SamplerateChangeKeepsRunningAndResetsChorusWrite)
     effects.setSamplerate(0.0);
     effects.setSamplerate(NAN);
     EXPECT_EQ(effects.getSampleRate(), 176400.0);
-    channel.setReal(34, 120.0f);
-    channel.setReal(54, 4.0f);
+    channel.setReal(ParameterId::DelayTempo, 120.0f);
+    channel.setReal(ParameterId::DelayLengthMultiplier, 4.0f);
     run(0.0f, frame);
     EXPECT_EQ(effects.getDelayLine(1).getLength(), 88200);
 }

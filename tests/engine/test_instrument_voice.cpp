@@ -20,15 +20,15 @@ protected:
     // pitch, gain and filters, velocity factors off.
     void useNeutralSound()
     {
-        channel.setReal(1, 0.0f);   // shape: sine
-        channel.setReal(2, 0.0f);   // pulse width 1
-        channel.setReal(9, 0.0f);   // rotation magnitudes
-        channel.setReal(10, 0.0f);
+        channel.setReal(ParameterId::OscShape, 0.0f);   // shape: sine
+        channel.setReal(ParameterId::OscPWM, 0.0f);   // pulse width 1
+        channel.setReal(ParameterId::RotationMagX, 0.0f);   // rotation magnitudes
+        channel.setReal(ParameterId::RotationMagY, 0.0f);
         for (int id : {22, 23, 24, 25})
             channel.setReal(id, 0.0f);
         for (int id : {27, 28, 29})
             channel.setReal(id, 0.0f);
-        channel.setReal(16, 0.5f);  // no filter envelope
+        channel.setReal(ParameterId::LPOffset, 0.5f);  // no filter envelope
     }
 
     void start(float frequency, float velocity = 1.0f)
@@ -42,9 +42,9 @@ protected:
     std::vector<float> playUntilFinished(bool* finished)
     {
         useNeutralSound();
-        channel.setReal(3, 0.0f);
-        channel.setReal(4, 0.0f);
-        channel.setReal(5, 0.0f);
+        channel.setReal(ParameterId::OscAttack, 0.0f);
+        channel.setReal(ParameterId::OscDecay, 0.0f);
+        channel.setReal(ParameterId::OscSustain, 0.0f);
         start(440.0f);
         return render(10000, finished);
     }
@@ -115,9 +115,9 @@ TEST_F(VoiceTest, EnvelopeSegmentLengthsUseSquareRootOfSeconds)
     };
     for (const Case& c : cases)
     {
-        channel.setReal(3, c.setting);
-        channel.setReal(4, c.setting);
-        channel.setReal(6, c.setting);
+        channel.setReal(ParameterId::OscAttack, c.setting);
+        channel.setReal(ParameterId::OscDecay, c.setting);
+        channel.setReal(ParameterId::OscRelease, c.setting);
         start(440.0f);
         EXPECT_EQ(voice.getAttackFrames(), c.attackFrames) << c.setting;
         EXPECT_EQ(voice.getDecayFrames(), c.attackFrames) << c.setting;
@@ -128,10 +128,10 @@ TEST_F(VoiceTest, EnvelopeSegmentLengthsUseSquareRootOfSeconds)
 TEST_F(VoiceTest, EnvelopeRunsAttackDecaySustainRelease)
 {
     useNeutralSound();
-    channel.setReal(3, 0.0f);  // 882 frames
-    channel.setReal(4, 0.0f);  // 882 frames
-    channel.setReal(5, 0.5f);  // sustain level sqrt(0.125)
-    channel.setReal(6, 0.0f);  // 882 frames
+    channel.setReal(ParameterId::OscAttack, 0.0f);  // 882 frames
+    channel.setReal(ParameterId::OscDecay, 0.0f);  // 882 frames
+    channel.setReal(ParameterId::OscSustain, 0.5f);  // sustain level sqrt(0.125)
+    channel.setReal(ParameterId::OscRelease, 0.0f);  // 882 frames
     start(440.0f);
 
     int frames = 0;
@@ -214,7 +214,7 @@ TEST_F(VoiceTest, NoteSixtyNineSoundsAnOctaveUp)
 
     // The sounding signal: 880 rising zero crossings in one second.
     channel.bend = 0.0;
-    channel.setReal(5, 1.0f);
+    channel.setReal(ParameterId::OscSustain, 1.0f);
     start(440.0f);
     const std::vector<float> out = render((int) kRate * 2);
     int crossings = 0;
@@ -227,7 +227,7 @@ TEST_F(VoiceTest, NoteSixtyNineSoundsAnOctaveUp)
 TEST_F(VoiceTest, GlideMovesLinearlyAndLandsOnTarget)
 {
     useNeutralSound();
-    channel.setReal(5, 1.0f);
+    channel.setReal(ParameterId::OscSustain, 1.0f);
     start(440.0f);
     voice.setParameter(InstrumentVoice::kFrequency, 880.0f, 0.01);  // 882 frames
     EXPECT_EQ(voice.getParameter(InstrumentVoice::kFrequency), 880.0f);
@@ -253,11 +253,11 @@ TEST_F(VoiceTest, GlideMovesLinearlyAndLandsOnTarget)
 TEST_F(VoiceTest, PulseWidthNeverDropsBelowFloor)
 {
     useNeutralSound();
-    channel.setReal(2, 0.92f);  // narrowest pulse setting
-    channel.setReal(9, 1.0f);   // full rotation on the pulse width
-    channel.setReal(7, 5.0f);
-    channel.setReal(5, 1.0f);
-    channel.setReal(19, 0.92f);
+    channel.setReal(ParameterId::OscPWM, 0.92f);  // narrowest pulse setting
+    channel.setReal(ParameterId::RotationMagX, 1.0f);   // full rotation on the pulse width
+    channel.setReal(ParameterId::RotationFreqX, 5.0f);
+    channel.setReal(ParameterId::OscSustain, 1.0f);
+    channel.setReal(ParameterId::LFOPWM, 0.92f);
     start(440.0f);
     float lowest = 1.0f;
     for (int i = 0; i < (int) kRate / 4; ++i)
@@ -272,17 +272,17 @@ TEST_F(VoiceTest, PulseWidthNeverDropsBelowFloor)
 TEST_F(VoiceTest, LFOKeySyncWithoutAttackHasNoEffect)
 {
     useNeutralSound();
-    channel.setReal(5, 1.0f);
-    channel.setReal(49, 0.0f);  // LFO attack 0
-    channel.setReal(26, 1.0f);  // key sync
+    channel.setReal(ParameterId::OscSustain, 1.0f);
+    channel.setReal(ParameterId::LFOAttack, 0.0f);  // LFO attack 0
+    channel.setReal(ParameterId::LFOKeySync, 1.0f);  // key sync
 
     // Reference: LFO depth 0.
     start(440.0f);
     const std::vector<float> reference = render(4000);
 
-    channel.setReal(22, 1.0f);  // full LFO depth on both cutoffs and the pitch
-    channel.setReal(23, 1.0f);
-    channel.setReal(25, 1.0f);
+    channel.setReal(ParameterId::LFOToLP, 1.0f);  // full LFO depth on both cutoffs and the pitch
+    channel.setReal(ParameterId::LFOToHP, 1.0f);
+    channel.setReal(ParameterId::LFOToPitch, 1.0f);
     InstrumentVoice other(&channel, kRate);
     other.setParameter(InstrumentVoice::kFrequency, 440.0f);
     other.setParameter(InstrumentVoice::kVelocity, 1.0f);
@@ -296,7 +296,7 @@ TEST_F(VoiceTest, LFOKeySyncWithoutAttackHasNoEffect)
     EXPECT_EQ(other.getLFOFade(), 0.0f);
 
     // Key sync off: the LFO acts from the first frame.
-    channel.setReal(26, 0.0f);
+    channel.setReal(ParameterId::LFOKeySync, 0.0f);
     InstrumentVoice free(&channel, kRate);
     free.setParameter(InstrumentVoice::kFrequency, 440.0f);
     free.setParameter(InstrumentVoice::kVelocity, 1.0f);
@@ -309,8 +309,8 @@ TEST_F(VoiceTest, LFOKeySyncWithoutAttackHasNoEffect)
 
 TEST_F(VoiceTest, LFOFadesInOverItsAttack)
 {
-    channel.setReal(26, 1.0f);
-    channel.setReal(49, 0.01f);  // 882 frames
+    channel.setReal(ParameterId::LFOKeySync, 1.0f);
+    channel.setReal(ParameterId::LFOAttack, 0.01f);  // 882 frames
     start(440.0f);
     render(441);
     EXPECT_NEAR(voice.getLFOFade(), 0.5f, 1e-3f);
@@ -320,9 +320,9 @@ TEST_F(VoiceTest, LFOFadesInOverItsAttack)
 
 TEST_F(VoiceTest, LFOFollowsHostBar)
 {
-    channel.setReal(51, 1.0f);  // host sync
-    channel.setReal(26, 0.0f);  // key sync off
-    channel.setReal(20, 7.0f);  // free rate, must be ignored
+    channel.setReal(ParameterId::LFOHostSync, 1.0f);  // host sync
+    channel.setReal(ParameterId::LFOKeySync, 0.0f);  // key sync off
+    channel.setReal(ParameterId::LFOFrequency, 7.0f);  // free rate, must be ignored
     struct Case
     {
         float multiplier;
@@ -341,7 +341,7 @@ TEST_F(VoiceTest, LFOFollowsHostBar)
     start(440.0f);
     for (const Case& c : cases)
     {
-        channel.setReal(53, c.multiplier);
+        channel.setReal(ParameterId::LFOLengthMultiplier, c.multiplier);
         channel.barPhase = c.barPhase;
         render(1);
         EXPECT_NEAR(std::fmod(voice.getLFOPhase() + 1e-9, 1.0), c.expectedPhase, 1e-6) << c.multiplier;
@@ -350,10 +350,10 @@ TEST_F(VoiceTest, LFOFollowsHostBar)
 
 TEST_F(VoiceTest, LFORateFromTempoWithKeySyncAndFreeWithoutBar)
 {
-    channel.setReal(51, 1.0f);
-    channel.setReal(26, 1.0f);
-    channel.setReal(20, 7.0f);
-    channel.setReal(53, 2.0f);  // two beats per cycle
+    channel.setReal(ParameterId::LFOHostSync, 1.0f);
+    channel.setReal(ParameterId::LFOKeySync, 1.0f);
+    channel.setReal(ParameterId::LFOFrequency, 7.0f);
+    channel.setReal(ParameterId::LFOLengthMultiplier, 2.0f);  // two beats per cycle
     channel.hostTempo = 120.0;  // 1 Hz
     channel.barPhase = 0.9;
     start(440.0f);
@@ -370,7 +370,7 @@ TEST_F(VoiceTest, LFORateFromTempoWithKeySyncAndFreeWithoutBar)
     // No bar position: the free rate even with host sync.
     channel.hostTempo = 120.0;
     channel.barPhase = SynthBase::Channel::kNoBarPosition;
-    channel.setReal(26, 0.0f);
+    channel.setReal(ParameterId::LFOKeySync, 0.0f);
     start(440.0f);
     const double before = voice.getLFOPhase();
     render(882);
@@ -380,9 +380,9 @@ TEST_F(VoiceTest, LFORateFromTempoWithKeySyncAndFreeWithoutBar)
 TEST_F(VoiceTest, FilterEnvelopeFromOffset)
 {
     useNeutralSound();
-    channel.setReal(5, 1.0f);
-    channel.setReal(14, 0.0f);  // LP base = f = 880 Hz
-    channel.setReal(17, 0.1f);  // 8820 frames
+    channel.setReal(ParameterId::OscSustain, 1.0f);
+    channel.setReal(ParameterId::LPFreq, 0.0f);  // LP base = f = 880 Hz
+    channel.setReal(ParameterId::LPTime, 0.1f);  // 8820 frames
     struct Case
     {
         float offset;
@@ -396,7 +396,7 @@ TEST_F(VoiceTest, FilterEnvelopeFromOffset)
     };
     for (const Case& c : cases)
     {
-        channel.setReal(16, c.offset);
+        channel.setReal(ParameterId::LPOffset, c.offset);
         start(440.0f);
         render(1);
         EXPECT_NEAR(voice.getLowPassCutoff(), c.first, 0.01 * c.first) << c.offset;
@@ -408,8 +408,8 @@ TEST_F(VoiceTest, FilterEnvelopeFromOffset)
     }
 
     // The envelope velocity factor scales the offset: velocity 0.5 squared.
-    channel.setReal(29, 1.0f);
-    channel.setReal(16, 1.0f);
+    channel.setReal(ParameterId::LPOffsetVelMod, 1.0f);
+    channel.setReal(ParameterId::LPOffset, 1.0f);
     start(440.0f, 0.5f);
     render(1);
     EXPECT_NEAR(voice.getLowPassCutoff(), 3.0 * 880.0, 0.01 * 880.0);
@@ -418,7 +418,7 @@ TEST_F(VoiceTest, FilterEnvelopeFromOffset)
 TEST_F(VoiceTest, VelocityAndWheelScaleTheGain)
 {
     useNeutralSound();
-    channel.setReal(5, 1.0f);
+    channel.setReal(ParameterId::OscSustain, 1.0f);
     // A fresh voice per run: the high-pass history carries over between notes.
     auto play = [this]() {
         InstrumentVoice v(&channel, kRate);
@@ -436,16 +436,16 @@ TEST_F(VoiceTest, VelocityAndWheelScaleTheGain)
     };
     const std::vector<float> full = play();
 
-    channel.setReal(27, 1.0f);  // gain velocity: 0.8 x 0.25 + 0.2 = 0.4
+    channel.setReal(ParameterId::GainVelMod, 1.0f);  // gain velocity: 0.8 x 0.25 + 0.2 = 0.4
     const std::vector<float> scaled = play();
     for (size_t i = 0; i < full.size(); ++i)
         ASSERT_NEAR(scaled[i], 0.4f * full[i], 1e-6f + 1e-5f * std::fabs(full[i])) << i;
 
     // Gain LFO on the wheel: with the wheel at 0 nothing is cut; at 1 it cuts.
-    channel.setReal(27, 0.0f);
-    channel.setReal(24, 1.0f);
-    channel.setReal(32, 1.0f);
-    channel.setReal(26, 0.0f);
+    channel.setReal(ParameterId::GainVelMod, 0.0f);
+    channel.setReal(ParameterId::LFOToGain, 1.0f);
+    channel.setReal(ParameterId::LFOGainModWheel, 1.0f);
+    channel.setReal(ParameterId::LFOKeySync, 0.0f);
     channel.modulation = 0.0;
     const std::vector<float> wheelOff = play();
     for (size_t i = 0; i < full.size(); ++i)
@@ -499,7 +499,7 @@ TEST_F(VoiceTest, SamplerateChangeRescalesSegmentsAndPitch)
 {
     useNeutralSound();
     voice.setSamplerate(176400.0);
-    channel.setReal(3, 0.0f);
+    channel.setReal(ParameterId::OscAttack, 0.0f);
     start(440.0f);
     EXPECT_EQ(voice.getAttackFrames(), 1764);
     render(1);
@@ -517,11 +517,11 @@ TEST_F(VoiceTest, SamplerateChangeRescalesSegmentsAndPitch)
 TEST(InstrumentVoicePair, RenderedTogetherAsEachAlone)
 {
     ParameterServingChannel channel(kRate);
-    channel.setReal(25, 0.3f);  // LFO to pitch
-    channel.setReal(20, 7.0f);  // LFO rate
-    channel.setReal(16, 0.9f);  // filter envelope
-    channel.setReal(3, 0.1f);
-    channel.setReal(6, 0.1f);
+    channel.setReal(ParameterId::LFOToPitch, 0.3f);  // LFO to pitch
+    channel.setReal(ParameterId::LFOFrequency, 7.0f);  // LFO rate
+    channel.setReal(ParameterId::LPOffset, 0.9f);  // filter envelope
+    channel.setReal(ParameterId::OscAttack, 0.1f);
+    channel.setReal(ParameterId::OscRelease, 0.1f);
     InstrumentVoice together[2] = { InstrumentVoice(&channel, kRate), InstrumentVoice(&channel, kRate) };
     InstrumentVoice alone[2] = { InstrumentVoice(&channel, kRate), InstrumentVoice(&channel, kRate) };
     const float frequencies[2] = { 110.0f, 523.25f };

@@ -165,7 +165,7 @@ TEST_F(ProcessorTest, ShortChunkZeroesTheRestAndLongChunkIsCut)
     // A 102-byte chunk: parameter 25 sees only two bytes and reads 0 as well.
     shortChunk.append("\x01\x02", 2);
     processor.setStateInformation(shortChunk.getData(), (int) shortChunk.getSize());
-    EXPECT_EQ(value(25), 0.0f);
+    EXPECT_EQ(value(ParameterId::LFOToPitch), 0.0f);
 
     // 300 bytes: the first 220 count.
     std::vector<float> longValues(75, 0.25f);
@@ -210,10 +210,10 @@ TEST_F(ProcessorTest, NonFiniteChunkValuesGiveDefaultsFiniteOnesAreClamped)
 
 TEST_F(ProcessorTest, MissingStateDataChangesNothing)
 {
-    processor.getParameters()[5]->setValue(0.42f);
+    processor.getParameters()[ParameterId::OscSustain]->setValue(0.42f);
     processor.setStateInformation(nullptr, 220);
     const char bytes[8] = {};
     processor.setStateInformation(bytes, -8);
-    EXPECT_EQ(value(5), 0.42f);
-    EXPECT_EQ(value(0), 0.5f);
+    EXPECT_EQ(value(ParameterId::OscSustain), 0.42f);
+    EXPECT_EQ(value(ParameterId::MainVolume), 0.5f);
 }
