@@ -54,23 +54,12 @@ juce::Point<float> halfSizeOf (const juce::Image& image)
 
 juce::File OrvaneEditor::findAssetArchive (const juce::File& sharedFolder)
 {
-    if (sharedFolder == juce::File() || ! sharedFolder.exists())
+    if (sharedFolder == juce::File())
         return {};
 
-    juce::StringArray steps;
-    steps.addTokens ("appdata/Assets.qva", "/", "");
-
-    juce::File path = sharedFolder;
-
-    for (const auto& step : steps)
-    {
-        path = path.getChildFile (step);
-
-        if (! path.exists())
-            return {};
-    }
-
-    return path;
+    // The archive cannot exist unless every folder above it does.
+    const auto archive = sharedFolder.getChildFile ("appdata/Assets.qva");
+    return archive.exists() ? archive : juce::File();
 }
 
 juce::File OrvaneEditor::defaultAssetArchive (OrvaneAudioProcessor& processor)

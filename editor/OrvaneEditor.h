@@ -68,8 +68,7 @@ public:
     static constexpr const char* versionText = "v1.1.1";
 
     // Where the asset archive lies below the machine-wide product folder:
-    // <sharedFolder>/appdata/Assets.qva, walked one step at a time. A File()
-    // when any step is missing.
+    // <sharedFolder>/appdata/Assets.qva. A File() when it is missing.
     static juce::File findAssetArchive (const juce::File& sharedFolder);
     // The archive of the processor's machine-wide product folder (the one its
     // preset model resolved), or File() when it has none.
