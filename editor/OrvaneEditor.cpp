@@ -201,13 +201,7 @@ void OrvaneEditor::resized()
     const int numTabs = tabs.getNumTabs();
 
     if (numTabs > 0)
-    {
         tabs.setVisible (small);
-
-        for (int i = 0; i < numTabs; ++i)
-            if (auto* page = tabs.getTab (i).page)
-                page->setVisible (! small || tabs.getTab (i).button->index == tabs.getSelectedIndex());
-    }
 
     designSize = small ? juce::Point<float> ((float) smallWidth, (float) smallHeight)
                        : juce::Point<float> ((float) defaultWidth, (float) defaultHeight);
@@ -216,9 +210,13 @@ void OrvaneEditor::resized()
     const float y0 = (float) h * 0.5f - H / 2.0f;
     content.setBounds (roundedEdges (x0, y0, W, H));
 
+    // The full layout shows every page, the small one the selected tab's.
     for (int i = 0; i < numTabs; ++i)
         if (auto* page = tabs.getTab (i).page)
+        {
+            page->setVisible (! small || i == tabs.getSelectedIndex());
             page->setBounds (content.getLocalBounds());
+        }
 
     if (small)
         layoutForSmallSize();
