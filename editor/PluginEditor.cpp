@@ -247,7 +247,6 @@ TamroAudioProcessorEditor::TamroAudioProcessorEditor(TamroAudioProcessor& p, Opt
     background.setBaseImage(QVGraphics::LoadImage(&assets, "tamro/bg.png"));
     titleImage = QVGraphics::LoadImage(&assets, "tamro/title.png");
     titlePlacement = QVPlacement::Placement::TopRight;
-    setPresetPlacement(false);
 
     buildWidgets();
 
