@@ -271,6 +271,7 @@ TamroAudioProcessorEditor::~TamroAudioProcessorEditor()
 void TamroAudioProcessorEditor::buildWidgets()
 {
     auto& a = assets;
+    // The plates' and pads' titles; the delay knob's number takes the same face.
     const auto titleLabel = QVLabelProperties::ForWidgetTitle(QVGraphics::GetFont(&a, "fonts/overpass-semibold.ttf", 30.0f),
                                                               30.0f, QVPlacement::TopLeft, { 27.0f, 10.0f });
     const auto titled = [&](QVBackgroundElement& element, const char* text)
@@ -370,7 +371,7 @@ void TamroAudioProcessorEditor::buildWidgets()
     delayPlate.labelProperties.placement = QVPlacement::Top;
     add(fx, delayPlate);
     delayTempo.init(Id::DelayTempo, this, &a, OrvaneKnob::S, OrvaneKnob::MarksRange, "BPM");
-    delayTempo.numberFont = QVGraphics::GetFont(&a, "fonts/overpass-semibold.ttf", 14.0f);
+    delayTempo.numberFont = titleLabel.font.withHeight(14.0f);
     delayTempo.numberColour = juce::Colour(0xff4a4a4a);
     add(fx, delayTempo);
     delayNotePicker.init(Id::DelayLengthMultiplier, &fx, this, &a);
