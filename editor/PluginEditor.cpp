@@ -190,12 +190,17 @@ constexpr PickerRow pickerTable[] = {
     { Id::DelayLengthMultiplier, keep, keep, true, 5.0f, 25.0f, 3 },
 };
 
-void applyTitle(QVBackgroundElement& element, const Title& t)
+void applyLabel(QVLabelProperties& label, const Title& t)
 {
     if (t.placement != keep)
-        element.labelProperties.placement = t.placement;
+        label.placement = t.placement;
     if (t.setsOffset)
-        element.labelProperties.offset = { t.x, t.y };
+        label.offset = { t.x, t.y };
+}
+
+void applyTitle(QVBackgroundElement& element, const Title& t)
+{
+    applyLabel(element.labelProperties, t);
     if (t.text != nullptr)
         element.title = t.text;
     if (t.drawsTitle != keep)
@@ -514,17 +519,14 @@ void TamroAudioProcessorEditor::layOut(bool small)
         if (auto* element = dynamic_cast<QVBackgroundElement*>(getWidget(row.widget)))
             applyTitle(*element, small ? row.smallLayout : row.defaultLayout);
 
-    // Resizeable knobs: size and style, the title record of that size, then
-    // the record into the knob (the bounds follow in the bounds loop).
+    // Resizeable knobs: the title record of the size they take, then size
+    // and style, which put that record into the knob (the bounds follow in
+    // the bounds loop).
     for (const auto& row : knobTable)
         if (auto* k = dynamic_cast<ResizeableOrvaneKnob*>(getWidget(row.id)))
         {
             const auto& look = small ? row.smallLayout : row.defaultLayout;
-            auto& record = look.size < OrvaneKnob::M ? k->smallLabel : k->largeLabel;
-            QVBackgroundElement holder;
-            holder.labelProperties = record;
-            applyTitle(holder, look.title);
-            record = holder.labelProperties;
+            applyLabel(look.size < OrvaneKnob::M ? k->smallLabel : k->largeLabel, look.title);
             k->setSizeAndStyle(look.size, look.style);
         }
 
