@@ -216,7 +216,6 @@ void tightenTitle(OrvaneCheckbox& box)
     {
         const auto o = box.labelProperties.offset;
         const auto towards = [](float v) { return v > 0.0f ? v - 16.0f : v < 0.0f ? v + 16.0f : v; };
-        box.savedTitleOffset = o;
         box.tightenedTitleOffset = { towards(o.x), towards(o.y) };
     }
     box.labelProperties.offset = box.tightenedTitleOffset;
