@@ -267,7 +267,7 @@ void OrvaneEditor::paint (juce::Graphics& g)
 
 void OrvaneEditor::paintBackground (juce::Graphics& g, float width, float height)
 {
-    if (titleImage.isValid() && getWidth() > smallLayoutMaxWidth)
+    if (titleImage.isValid() && ! isSmallLayout())
     {
         const auto size = halfSizeOf (titleImage);
         const juce::int32 placement = titlePlacement;

@@ -699,7 +699,7 @@ void TamroAudioProcessorEditor::paintBackground(juce::Graphics& g, float width, 
 {
     OrvaneEditor::paintBackground(g, width, height);
 
-    const bool small = getWidth() <= smallLayoutMaxWidth;
+    const bool small = isSmallLayout();
     const int page = tabs.getSelectedIndex();
     const juce::Colour guide(guideColour);
 
