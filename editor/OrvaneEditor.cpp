@@ -155,13 +155,6 @@ void OrvaneEditor::completeConstruction()
 
     addAndMakeVisible (content);
 
-    if (auto* model = pluginProcessor.getPresetModel())
-    {
-        presetController = std::make_unique<PresetManagerController> (
-            this, model, getPresetManagerButtonSettings(), options.makeDialogs ? options.makeDialogs() : nullptr);
-        content.addAndMakeVisible (presetController->getView().revealButton);
-    }
-
     const auto green = QVGraphics::LoadImage (&assets, "led_green.png");
     const auto yellow = QVGraphics::LoadImage (&assets, "led_yellow.png");
     const auto red = QVGraphics::LoadImage (&assets, "led_red.png");
@@ -181,8 +174,13 @@ void OrvaneEditor::completeConstruction()
 
     content.addAndMakeVisible (meters);
 
-    if (presetController != nullptr)
-        presetController->getView().revealButton.toFront (false);
+    // The preset strip goes in last, in front of everything else of the content.
+    if (auto* model = pluginProcessor.getPresetModel())
+    {
+        presetController = std::make_unique<PresetManagerController> (
+            this, model, getPresetManagerButtonSettings(), options.makeDialogs ? options.makeDialogs() : nullptr);
+        content.addAndMakeVisible (presetController->getView().revealButton);
+    }
 
     tooltip = createAndInitTooltip();
 

@@ -149,8 +149,8 @@ public:
 
 protected:
     // The last steps of construction, for the product constructor to call
-    // once its pages and tabs are in: the tab bar and content, the preset
-    // controller with its strip, the meters, the tooltip, the timer, a first
+    // once its pages and tabs are in: the tab bar and content, the meters,
+    // the preset controller with its strip, the tooltip, the timer, a first
     // refresh and the design size.
     void completeConstruction();
     // The first step of a product editor's destructor, while its widgets
