@@ -222,6 +222,16 @@ void tightenTitle(OrvaneCheckbox& box)
     box.tightened = true;
 }
 
+// A free-rate control is dimmed and disabled while its host sync is on;
+// touched only when that changes.
+void dimWhileSynced(juce::Component& control, bool synced, float dimmedAlpha)
+{
+    if (control.isEnabled() != synced)
+        return;
+    control.setEnabled(! synced);
+    control.setAlpha(synced ? dimmedAlpha : 1.0f);
+}
+
 // The centre of a widget's bounds.
 juce::Point<float> centreOf(const juce::Component& c)
 {
@@ -590,12 +600,7 @@ void TamroAudioProcessorEditor::layOut(bool small)
 void TamroAudioProcessorEditor::tick()
 {
     const bool lfoSynced = currentValueForParamId(Id::LFOHostSync) >= 0.5f;
-
-    if (lfoSpeed.isEnabled() == lfoSynced)
-    {
-        lfoSpeed.setEnabled(! lfoSynced);
-        lfoSpeed.setAlpha(lfoSynced ? 0.7f : 1.0f);
-    }
+    dimWhileSynced(lfoSpeed, lfoSynced, 0.7f);
 
     if (lfoNotePicker.isEnabled() != lfoSynced)
     {
@@ -609,13 +614,7 @@ void TamroAudioProcessorEditor::tick()
             lfoNotePicker.dismiss();
     }
 
-    const bool delaySynced = currentValueForParamId(Id::DelayHostSync) >= 0.5f;
-
-    if (delayTempo.isEnabled() == delaySynced)
-    {
-        delayTempo.setEnabled(! delaySynced);
-        delayTempo.setAlpha(delaySynced ? 0.6f : 1.0f);
-    }
+    dimWhileSynced(delayTempo, currentValueForParamId(Id::DelayHostSync) >= 0.5f, 0.6f);
 }
 
 // ------------------------------------------------------------------ tooltips
