@@ -54,23 +54,12 @@ juce::Point<float> halfSizeOf (const juce::Image& image)
 
 juce::File OrvaneEditor::findAssetArchive (const juce::File& sharedFolder)
 {
-    if (sharedFolder == juce::File() || ! sharedFolder.exists())
+    if (sharedFolder == juce::File())
         return {};
 
-    juce::StringArray steps;
-    steps.addTokens ("appdata/Assets.qva", "/", "");
-
-    juce::File path = sharedFolder;
-
-    for (const auto& step : steps)
-    {
-        path = path.getChildFile (step);
-
-        if (! path.exists())
-            return {};
-    }
-
-    return path;
+    // The archive cannot exist unless every folder above it does.
+    const auto archive = sharedFolder.getChildFile ("appdata/Assets.qva");
+    return archive.exists() ? archive : juce::File();
 }
 
 juce::File OrvaneEditor::defaultAssetArchive (OrvaneAudioProcessor& processor)
@@ -166,13 +155,6 @@ void OrvaneEditor::completeConstruction()
 
     addAndMakeVisible (content);
 
-    if (auto* model = pluginProcessor.getPresetModel())
-    {
-        presetController = std::make_unique<PresetManagerController> (
-            this, model, getPresetManagerButtonSettings(), options.makeDialogs ? options.makeDialogs() : nullptr);
-        content.addAndMakeVisible (presetController->getView().revealButton);
-    }
-
     const auto green = QVGraphics::LoadImage (&assets, "led_green.png");
     const auto yellow = QVGraphics::LoadImage (&assets, "led_yellow.png");
     const auto red = QVGraphics::LoadImage (&assets, "led_red.png");
@@ -192,8 +174,13 @@ void OrvaneEditor::completeConstruction()
 
     content.addAndMakeVisible (meters);
 
-    if (presetController != nullptr)
-        presetController->getView().revealButton.toFront (false);
+    // The preset strip goes in last, in front of everything else of the content.
+    if (auto* model = pluginProcessor.getPresetModel())
+    {
+        presetController = std::make_unique<PresetManagerController> (
+            this, model, getPresetManagerButtonSettings(), options.makeDialogs ? options.makeDialogs() : nullptr);
+        content.addAndMakeVisible (presetController->getView().revealButton);
+    }
 
     tooltip = createAndInitTooltip();
 
@@ -212,13 +199,7 @@ void OrvaneEditor::resized()
     const int numTabs = tabs.getNumTabs();
 
     if (numTabs > 0)
-    {
         tabs.setVisible (small);
-
-        for (int i = 0; i < numTabs; ++i)
-            if (auto* page = tabs.getTab (i).page)
-                page->setVisible (! small || tabs.getTab (i).button->index == tabs.getSelectedIndex());
-    }
 
     designSize = small ? juce::Point<float> ((float) smallWidth, (float) smallHeight)
                        : juce::Point<float> ((float) defaultWidth, (float) defaultHeight);
@@ -227,9 +208,13 @@ void OrvaneEditor::resized()
     const float y0 = (float) h * 0.5f - H / 2.0f;
     content.setBounds (roundedEdges (x0, y0, W, H));
 
+    // The full layout shows every page, the small one the selected tab's.
     for (int i = 0; i < numTabs; ++i)
         if (auto* page = tabs.getTab (i).page)
+        {
+            page->setVisible (! small || i == tabs.getSelectedIndex());
             page->setBounds (content.getLocalBounds());
+        }
 
     if (small)
         layoutForSmallSize();
@@ -280,7 +265,7 @@ void OrvaneEditor::paint (juce::Graphics& g)
 
 void OrvaneEditor::paintBackground (juce::Graphics& g, float width, float height)
 {
-    if (titleImage.isValid() && getWidth() > smallLayoutMaxWidth)
+    if (titleImage.isValid() && ! isSmallLayout())
     {
         const auto size = halfSizeOf (titleImage);
         const juce::int32 placement = titlePlacement;

@@ -68,8 +68,7 @@ public:
     static constexpr const char* versionText = "v1.1.1";
 
     // Where the asset archive lies below the machine-wide product folder:
-    // <sharedFolder>/appdata/Assets.qva, walked one step at a time. A File()
-    // when any step is missing.
+    // <sharedFolder>/appdata/Assets.qva. A File() when it is missing.
     static juce::File findAssetArchive (const juce::File& sharedFolder);
     // The archive of the processor's machine-wide product folder (the one its
     // preset model resolved), or File() when it has none.
@@ -150,8 +149,8 @@ public:
 
 protected:
     // The last steps of construction, for the product constructor to call
-    // once its pages and tabs are in: the tab bar and content, the preset
-    // controller with its strip, the meters, the tooltip, the timer, a first
+    // once its pages and tabs are in: the tab bar and content, the meters,
+    // the preset controller with its strip, the tooltip, the timer, a first
     // refresh and the design size.
     void completeConstruction();
     // The first step of a product editor's destructor, while its widgets

@@ -190,12 +190,17 @@ constexpr PickerRow pickerTable[] = {
     { Id::DelayLengthMultiplier, keep, keep, true, 5.0f, 25.0f, 3 },
 };
 
-void applyTitle(QVBackgroundElement& element, const Title& t)
+void applyLabel(QVLabelProperties& label, const Title& t)
 {
     if (t.placement != keep)
-        element.labelProperties.placement = t.placement;
+        label.placement = t.placement;
     if (t.setsOffset)
-        element.labelProperties.offset = { t.x, t.y };
+        label.offset = { t.x, t.y };
+}
+
+void applyTitle(QVBackgroundElement& element, const Title& t)
+{
+    applyLabel(element.labelProperties, t);
     if (t.text != nullptr)
         element.title = t.text;
     if (t.drawsTitle != keep)
@@ -211,11 +216,20 @@ void tightenTitle(OrvaneCheckbox& box)
     {
         const auto o = box.labelProperties.offset;
         const auto towards = [](float v) { return v > 0.0f ? v - 16.0f : v < 0.0f ? v + 16.0f : v; };
-        box.savedTitleOffset = o;
         box.tightenedTitleOffset = { towards(o.x), towards(o.y) };
     }
     box.labelProperties.offset = box.tightenedTitleOffset;
     box.tightened = true;
+}
+
+// A free-rate control is dimmed and disabled while its host sync is on;
+// touched only when that changes.
+void dimWhileSynced(juce::Component& control, bool synced, float dimmedAlpha)
+{
+    if (control.isEnabled() != synced)
+        return;
+    control.setEnabled(! synced);
+    control.setAlpha(synced ? dimmedAlpha : 1.0f);
 }
 
 // The centre of a widget's bounds.
@@ -247,7 +261,6 @@ TamroAudioProcessorEditor::TamroAudioProcessorEditor(TamroAudioProcessor& p, Opt
     background.setBaseImage(QVGraphics::LoadImage(&assets, "tamro/bg.png"));
     titleImage = QVGraphics::LoadImage(&assets, "tamro/title.png");
     titlePlacement = QVPlacement::Placement::TopRight;
-    setPresetPlacement(false);
 
     buildWidgets();
 
@@ -272,6 +285,7 @@ TamroAudioProcessorEditor::~TamroAudioProcessorEditor()
 void TamroAudioProcessorEditor::buildWidgets()
 {
     auto& a = assets;
+    // The plates' and pads' titles; the delay knob's number takes the same face.
     const auto titleLabel = QVLabelProperties::ForWidgetTitle(QVGraphics::GetFont(&a, "fonts/overpass-semibold.ttf", 30.0f),
                                                               30.0f, QVPlacement::TopLeft, { 27.0f, 10.0f });
     const auto titled = [&](QVBackgroundElement& element, const char* text)
@@ -371,7 +385,7 @@ void TamroAudioProcessorEditor::buildWidgets()
     delayPlate.labelProperties.placement = QVPlacement::Top;
     add(fx, delayPlate);
     delayTempo.init(Id::DelayTempo, this, &a, OrvaneKnob::S, OrvaneKnob::MarksRange, "BPM");
-    delayTempo.numberFont = QVGraphics::GetFont(&a, "fonts/overpass-semibold.ttf", 14.0f);
+    delayTempo.numberFont = titleLabel.font.withHeight(14.0f);
     delayTempo.numberColour = juce::Colour(0xff4a4a4a);
     add(fx, delayTempo);
     delayNotePicker.init(Id::DelayLengthMultiplier, &fx, this, &a);
@@ -514,17 +528,14 @@ void TamroAudioProcessorEditor::layOut(bool small)
         if (auto* element = dynamic_cast<QVBackgroundElement*>(getWidget(row.widget)))
             applyTitle(*element, small ? row.smallLayout : row.defaultLayout);
 
-    // Resizeable knobs: size and style, the title record of that size, then
-    // the record into the knob (the bounds follow in the bounds loop).
+    // Resizeable knobs: the title record of the size they take, then size
+    // and style, which put that record into the knob (the bounds follow in
+    // the bounds loop).
     for (const auto& row : knobTable)
         if (auto* k = dynamic_cast<ResizeableOrvaneKnob*>(getWidget(row.id)))
         {
             const auto& look = small ? row.smallLayout : row.defaultLayout;
-            auto& record = look.size < OrvaneKnob::M ? k->smallLabel : k->largeLabel;
-            QVBackgroundElement holder;
-            holder.labelProperties = record;
-            applyTitle(holder, look.title);
-            record = holder.labelProperties;
+            applyLabel(look.size < OrvaneKnob::M ? k->smallLabel : k->largeLabel, look.title);
             k->setSizeAndStyle(look.size, look.style);
         }
 
@@ -589,12 +600,7 @@ void TamroAudioProcessorEditor::layOut(bool small)
 void TamroAudioProcessorEditor::tick()
 {
     const bool lfoSynced = currentValueForParamId(Id::LFOHostSync) >= 0.5f;
-
-    if (lfoSpeed.isEnabled() == lfoSynced)
-    {
-        lfoSpeed.setEnabled(! lfoSynced);
-        lfoSpeed.setAlpha(lfoSynced ? 0.7f : 1.0f);
-    }
+    dimWhileSynced(lfoSpeed, lfoSynced, 0.7f);
 
     if (lfoNotePicker.isEnabled() != lfoSynced)
     {
@@ -608,13 +614,7 @@ void TamroAudioProcessorEditor::tick()
             lfoNotePicker.dismiss();
     }
 
-    const bool delaySynced = currentValueForParamId(Id::DelayHostSync) >= 0.5f;
-
-    if (delayTempo.isEnabled() == delaySynced)
-    {
-        delayTempo.setEnabled(! delaySynced);
-        delayTempo.setAlpha(delaySynced ? 0.6f : 1.0f);
-    }
+    dimWhileSynced(delayTempo, currentValueForParamId(Id::DelayHostSync) >= 0.5f, 0.6f);
 }
 
 // ------------------------------------------------------------------ tooltips
@@ -698,7 +698,7 @@ void TamroAudioProcessorEditor::paintBackground(juce::Graphics& g, float width, 
 {
     OrvaneEditor::paintBackground(g, width, height);
 
-    const bool small = getWidth() <= smallLayoutMaxWidth;
+    const bool small = isSmallLayout();
     const int page = tabs.getSelectedIndex();
     const juce::Colour guide(guideColour);
 
