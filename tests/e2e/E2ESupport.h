@@ -1,4 +1,5 @@
 #pragma once
+#include "common/XvfbSession.h"
 #include "engine/ParameterTables.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -186,4 +187,26 @@ private:
     }
 
     std::vector<std::pair<std::string, SavedValue>> savedEnvironment;
+};
+
+// The render host with an X server of the test's own (Xvfb with openbox) for
+// the editor; the test skips when none can start.
+class EditorHostTest : public RenderHostTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderHostTest::SetUp();
+        x = std::make_unique<XvfbSession>();
+        if (! x->isRunning())
+            GTEST_SKIP() << "no X server for the editor: " << x->getError();
+    }
+
+    void TearDown() override
+    {
+        x.reset();  // before the test's folder (its HOME) goes
+        RenderHostTest::TearDown();
+    }
+
+    std::unique_ptr<XvfbSession> x;
 };

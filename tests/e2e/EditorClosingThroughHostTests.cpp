@@ -4,7 +4,6 @@
 // opened with an asset archive that is not a regular file. The host keeps
 // Xlib's default X error handler, so an X error on its connection ends it.
 #include "E2ESupport.h"
-#include "common/XvfbSession.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -103,23 +102,9 @@ char processState(int pid)
 }
 } // namespace
 
-class EditorClosingTest : public RenderHostTest
+class EditorClosingTest : public EditorHostTest
 {
 protected:
-    void SetUp() override
-    {
-        RenderHostTest::SetUp();
-        x = std::make_unique<XvfbSession>();
-        if (! x->isRunning())
-            GTEST_SKIP() << "no X server for the editor: " << x->getError();
-    }
-
-    void TearDown() override
-    {
-        x.reset();
-        RenderHostTest::TearDown();
-    }
-
     // The render host on the built plug-in, started as launch says. Checks
     // what every run here must show: no X error (which would end the host),
     // besides the assertions and sanitizer reports run() looks for.
@@ -155,8 +140,6 @@ protected:
             EXPECT_TRUE(source.getFirst().copyFileTo(target));
         return target;
     }
-
-    std::unique_ptr<XvfbSession> x;
 };
 
 TEST_F(EditorClosingTest, PluginClosedWithItsEditorOpenEndsCleanly)

@@ -2,7 +2,6 @@
 // an X server of the test's own (Xvfb with openbox), and the automation calls
 // the plug-in makes to the host.
 #include "E2ESupport.h"
-#include "common/XvfbSession.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -73,26 +72,6 @@ juce::File editorProbePlugin()
     return juce::File(TAMRO_BINARY_DIR).getChildFile("fixtures/editor_probe_plugin.so");
 }
 } // namespace
-
-class EditorHostTest : public RenderHostTest
-{
-protected:
-    void SetUp() override
-    {
-        RenderHostTest::SetUp();
-        x = std::make_unique<XvfbSession>();
-        if (! x->isRunning())
-            GTEST_SKIP() << "no X server for the editor: " << x->getError();
-    }
-
-    void TearDown() override
-    {
-        x.reset();  // before the test's folder (its HOME) goes
-        RenderHostTest::TearDown();
-    }
-
-    std::unique_ptr<XvfbSession> x;
-};
 
 TEST_F(EditorHostTest, EditorOpensAtItsReportedSizeAndDraws)
 {
