@@ -140,6 +140,25 @@ protected:
             EXPECT_TRUE(source.getFirst().copyFileTo(target));
         return target;
     }
+
+    // Opens the editor, does steps (which bring something up in it), saves a
+    // picture of the editor to png and then ends as ending says; checks that
+    // the host got through the ending and returns the picture.
+    juce::Image pictureBeforeEnding(const juce::StringArray& steps, const char* ending, const juce::File& png,
+                                    const Launch& launch) const
+    {
+        png.deleteFile();
+        juce::StringArray sequence { "open" };
+        sequence.addArray(steps);
+        sequence.addArray({ "png=" + png.getFullPathName(), ending });
+        const auto r = host({ "--editor-sequence", sequence.joinIntoString(","), "--idle-ms", "300" }, launch);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(r.output.contains(juce::String(ending).fromLastOccurrenceOf(",", false, false) + "\n")) << r.output;
+
+        const auto image = juce::ImageFileFormat::loadFrom(png);
+        EXPECT_TRUE(image.isValid()) << r.output;
+        return image;
+    }
 };
 
 TEST_F(EditorClosingTest, PluginClosedWithItsEditorOpenEndsCleanly)
@@ -276,20 +295,10 @@ TEST_F(EditorClosingTest, FailureMessageUpWhenTheHostClosesTheEditor)
     for (const auto* ending : kEndings)
     {
         SCOPED_TRACE(ending);
-        const auto png = shots.getChildFile("message.png");
-        png.deleteFile();
-        const auto r = host({ "--editor-sequence",
-                              juce::StringArray { "open", kPresetStrip, kFirstPreset, kSaveButton,
-                                                  "png=" + png.getFullPathName(), ending }
-                                  .joinIntoString(","),
-                              "--idle-ms", "300" },
-                            launch);
-        EXPECT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_TRUE(r.output.contains(juce::String(ending).fromLastOccurrenceOf(",", false, false) + "\n")) << r.output;
-
+        const auto image = pictureBeforeEnding({ kPresetStrip, kFirstPreset, kSaveButton }, ending,
+                                               shots.getChildFile("message.png"), launch);
         // The message was up (its green OK button, left of its text) when the host closed.
-        const auto image = juce::ImageFileFormat::loadFrom(png);
-        ASSERT_TRUE(image.isValid()) << r.output;
+        ASSERT_TRUE(image.isValid());
         EXPECT_TRUE(isTinted(image, 936, 199, 1));
         EXPECT_EQ(preset.loadFileAsString(), before);
     }
@@ -307,19 +316,9 @@ TEST_F(EditorClosingTest, EmbeddedFileBrowserUpWhenTheHostClosesTheEditor)
     for (const auto* ending : kEndings)
     {
         SCOPED_TRACE(ending);
-        const auto png = file("browser.png");
-        png.deleteFile();
-        const auto r = host({ "--editor-sequence",
-                              juce::StringArray { "open", kPresetStrip, kLoadButton, "png=" + png.getFullPathName(), ending }
-                                  .joinIntoString(","),
-                              "--idle-ms", "300" },
-                            launch);
-        EXPECT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_TRUE(r.output.contains(juce::String(ending).fromLastOccurrenceOf(",", false, false) + "\n")) << r.output;
-
+        const auto image = pictureBeforeEnding({ kPresetStrip, kLoadButton }, ending, file("browser.png"), launch);
         // The file browser was up (its red Cancel button, left of its text) when the host closed.
-        const auto image = juce::ImageFileFormat::loadFrom(png);
-        ASSERT_TRUE(image.isValid()) << r.output;
+        ASSERT_TRUE(image.isValid());
         EXPECT_TRUE(isTinted(image, 914, 22, 0));
     }
 }
