@@ -4,6 +4,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,15 @@ protected:
         juce::FileOutputStream out(f);
         EXPECT_TRUE(out.openedOk() && midi.writeTo(out, 0)) << f.getFullPathName();
         return f;
+    }
+
+    // Whether the pixel at (x, y) of a picture is within 8 of colour in each
+    // of red, green and blue.
+    static bool hasColourAt(const juce::Image& image, int x, int y, juce::Colour colour)
+    {
+        const auto pixel = image.getPixelAt(x, y);
+        return std::abs(pixel.getRed() - colour.getRed()) <= 8 && std::abs(pixel.getGreen() - colour.getGreen()) <= 8
+            && std::abs(pixel.getBlue() - colour.getBlue()) <= 8;
     }
 
     juce::File folder;

@@ -225,13 +225,8 @@ TEST_F(EditorClosingTest, ArchiveThatIsNoRegularFileGivesThePlainEditor)
         // panels, and the "OUTPUT" knob as a plain disc.
         const auto image = juce::ImageFileFormat::loadFrom(png);
         ASSERT_TRUE(image.isValid());
-        const auto near = [&](int px, int py, juce::uint32 argb) {
-            const auto pixel = image.getPixelAt(px, py);
-            const juce::Colour expected(argb);
-            return std::abs(pixel.getRed() - expected.getRed()) <= 8 && std::abs(pixel.getGreen() - expected.getGreen()) <= 8
-                && std::abs(pixel.getBlue() - expected.getBlue()) <= 8;
-        };
-        EXPECT_EQ(near(150, 60, 0xffd3e6f2) && near(950, 250, 0xff646b6f), c.plain);
+        EXPECT_EQ(hasColourAt(image, 150, 60, juce::Colour(0xffd3e6f2)) && hasColourAt(image, 950, 250, juce::Colour(0xff646b6f)),
+                  c.plain);
     }
 }
 

@@ -215,13 +215,8 @@ TEST_F(EditorHostTest, EachPageShowsItsWidgetsOnTheBackground)
         { "master: knob OUTPUT", 950, 250, plainKnob },
     };
     for (const auto& p : probes)
-    {
-        const auto c = image.getPixelAt(p.x, p.y);
-        const juce::Colour expected(p.colour);
-        EXPECT_NEAR(c.getRed(), expected.getRed(), 8) << p.what;
-        EXPECT_NEAR(c.getGreen(), expected.getGreen(), 8) << p.what;
-        EXPECT_NEAR(c.getBlue(), expected.getBlue(), 8) << p.what;
-    }
+        EXPECT_TRUE(hasColourAt(image, p.x, p.y, juce::Colour(p.colour)))
+            << p.what << ": " << image.getPixelAt(p.x, p.y).toDisplayString(true);
 }
 
 TEST_F(RenderHostTest, ChunkLoadedByTheHostIsReportedAsAutomation)
