@@ -137,7 +137,9 @@ protected:
         EXPECT_FALSE(source.isEmpty()) << factory.getFullPathName();
         EXPECT_TRUE(target.getParentDirectory().createDirectory());
         if (! source.isEmpty())
+        {
             EXPECT_TRUE(source.getFirst().copyFileTo(target));
+        }
         return target;
     }
 
