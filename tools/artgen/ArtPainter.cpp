@@ -1,5 +1,4 @@
 #include "ArtPainter.h"
-#include "ArtCanvas.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "ArtCanvas.h"
 
 #include <vector>
 
@@ -11,11 +11,7 @@
 class ArtPainter
 {
 public:
-    struct Art
-    {
-        juce::String name; // entry name, e.g. "knob_M_front.png"
-        juce::Image image;
-    };
+    using Art = ArtImage; // named by its entry, e.g. "knob_M_front.png"
 
     // bold and regular are used for the text baked into tab and note images.
     ArtPainter (juce::Typeface::Ptr regular, juce::Typeface::Ptr bold);

@@ -1,5 +1,4 @@
 #include "BrowserArt.h"
-#include "ArtCanvas.h"
 
 namespace
 {
