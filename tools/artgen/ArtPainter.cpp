@@ -24,6 +24,16 @@ constexpr float arcEnd = 0.75f * pi;
 
 using Canvas = ArtCanvas;
 
+// The rounded face of a button in its state (0 off, 1 on, 2 pressed): dark
+// when on, grey while pressed, offFill when off.
+void buttonFace (juce::Graphics& g, juce::Rectangle<float> body, int state, juce::Colour offFill)
+{
+    g.setColour (state == 1 ? palette::control : state == 2 ? palette::muted : offFill);
+    g.fillRoundedRectangle (body, 3.0f);
+    g.setColour (state == 1 ? palette::controlDeep : palette::panelEdge);
+    g.drawRoundedRectangle (body, 3.0f, 1.0f);
+}
+
 juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
 {
     return centre.getPointOnCircumference (radius, angle);
@@ -197,10 +207,7 @@ juce::Image ArtPainter::noteButton (int note, int state) const
     const float s = 20.0f;
     Canvas c (s, s);
     const juce::Rectangle<float> body (0.5f, 0.5f, s - 1.0f, s - 1.0f);
-    c.g.setColour (state == 1 ? palette::control : state == 2 ? palette::muted : palette::light);
-    c.g.fillRoundedRectangle (body, 3.0f);
-    c.g.setColour (state == 1 ? palette::controlDeep : palette::panelEdge);
-    c.g.drawRoundedRectangle (body, 3.0f, 1.0f);
+    buttonFace (c.g, body, state, palette::light);
 
     const juce::Colour ink = state == 1 ? palette::light : palette::control;
     const bool hollow = note == 0;
@@ -259,11 +266,7 @@ juce::Image ArtPainter::labelButton (float w, float h, const juce::String& text,
 {
     Canvas c (w, h);
     const juce::Rectangle<float> body (0.5f, 0.5f, w - 1.0f, h - 1.0f);
-    const juce::Colour fill = state == 1 ? palette::control : state == 2 ? palette::muted : palette::panel;
-    c.g.setColour (fill);
-    c.g.fillRoundedRectangle (body, 3.0f);
-    c.g.setColour (state == 1 ? palette::controlDeep : palette::panelEdge);
-    c.g.drawRoundedRectangle (body, 3.0f, 1.0f);
+    buttonFace (c.g, body, state, palette::panel);
     c.g.setColour (state == 1 ? palette::light : palette::text);
     c.g.setFont (font (true, fontHeight));
     c.g.drawText (text, body, juce::Justification::centred, false);
