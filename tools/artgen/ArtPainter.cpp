@@ -14,7 +14,6 @@ const juce::Colour accent (0xff3d9fd1);
 const juce::Colour accentDeep (0xff2b7aa3);
 const juce::Colour text (0xff4a4a4a);
 const juce::Colour muted (0xffa3a9b0);
-const juce::Colour bubble (0xff2f3237);
 const juce::Colour bubbleEdge (0xff4a4f56);
 } // namespace palette
 

@@ -13,7 +13,8 @@ class ArtPainter
 public:
     using Art = ArtImage; // named by its entry, e.g. "knob_M_front.png"
 
-    // bold and regular are used for the text baked into tab and note images.
+    // bold draws the text baked into the tab and title images; no image uses
+    // regular at present.
     ArtPainter (juce::Typeface::Ptr regular, juce::Typeface::Ptr bold);
 
     std::vector<Art> paintAll() const;

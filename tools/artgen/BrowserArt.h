@@ -20,7 +20,7 @@ public:
 
     // The look of a button: normal, pressed (dimmer) or disabled (grey).
     enum class State { normal, pressed, disabled };
-    enum class Icon { none, plus, check, importArrow, exportArrow };
+    enum class Icon { plus, check, importArrow, exportArrow };
 
 private:
     juce::Image dialogButton (float width, const juce::String& caption, juce::Colour fill, State state) const;
