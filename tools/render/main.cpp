@@ -20,13 +20,13 @@
 #include <condition_variable>
 #include <cstdio>
 #include <limits>
-#include <utility>
-#include <vector>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
