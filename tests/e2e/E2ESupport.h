@@ -17,6 +17,11 @@
 
 #include <unistd.h>
 
+// 1 in the sanitizer build (set by the top-level CMakeLists.txt).
+#ifndef TAMRO_SANITIZED
+#define TAMRO_SANITIZED 0
+#endif
+
 // Runs the render host on the built plug-in in a temporary folder of its own.
 class RenderHostTest : public ::testing::Test
 {

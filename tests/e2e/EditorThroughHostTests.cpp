@@ -8,10 +8,6 @@
 #include <algorithm>
 #include <map>
 
-#ifndef TAMRO_SANITIZED
-#define TAMRO_SANITIZED 0
-#endif
-
 namespace
 {
 // One automation call as the host reports it.
