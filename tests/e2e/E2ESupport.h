@@ -160,9 +160,14 @@ protected:
         for (const auto& e : events)
             add(e.message, e.seconds);
         add(juce::MidiMessage::endOfTrack(), lengthSeconds);
+        return writeMidiTrack(name, track, 480);
+    }
 
+    // Writes a one-track MIDI file of track, whose time stamps are ticks.
+    juce::File writeMidiTrack(const char* name, const juce::MidiMessageSequence& track, int ticksPerQuarter) const
+    {
         juce::MidiFile midi;
-        midi.setTicksPerQuarterNote(480);
+        midi.setTicksPerQuarterNote(ticksPerQuarter);
         midi.addTrack(track);
         const auto f = file(name);
         f.deleteFile();
@@ -170,6 +175,10 @@ protected:
         EXPECT_TRUE(out.openedOk() && midi.writeTo(out, 0)) << f.getFullPathName();
         return f;
     }
+
+    // A note on (velocity 100) and a note off, on channel 1.
+    static juce::MidiMessage on(int note) { return juce::MidiMessage::noteOn(1, note, (juce::uint8) 100); }
+    static juce::MidiMessage off(int note) { return juce::MidiMessage::noteOff(1, note); }
 
     // Whether the pixel at (x, y) of a picture is within 8 of colour in each
     // of red, green and blue.
