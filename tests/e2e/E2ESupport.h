@@ -176,6 +176,20 @@ protected:
         return f;
     }
 
+    // Writes a one-track MIDI file at 480 ticks a quarter whose track chunk
+    // holds exactly the given bytes, also events JUCE's writer would not write.
+    static bool writeRawMidi(const juce::File& f, const std::vector<unsigned char>& track)
+    {
+        juce::MemoryOutputStream midi;
+        midi.write("MThd", 4);
+        const unsigned char header[] = { 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0 };
+        midi.write(header, sizeof(header));
+        midi.write("MTrk", 4);
+        midi.writeIntBigEndian((int) track.size());
+        midi.write(track.data(), track.size());
+        return f.replaceWithData(midi.getData(), midi.getDataSize());
+    }
+
     // A note on (velocity 100) and a note off, on channel 1.
     static juce::MidiMessage on(int note) { return juce::MidiMessage::noteOn(1, note, (juce::uint8) 100); }
     static juce::MidiMessage off(int note) { return juce::MidiMessage::noteOff(1, note); }
