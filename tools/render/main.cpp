@@ -530,13 +530,18 @@ private:
     std::thread thread;
 };
 
-void printEditorSize(const EditorHost& editor)
+// Opens the editor, prints its sizes and idles it for idleMs.
+bool openAndShow(EditorHost& editor, int idleMs, juce::String& error)
 {
+    if (! editor.open(error))
+        return false;
     int width = 0, height = 0;
     editor.getPluginWindowSize(width, height);
     std::printf("editor: reported size %d x %d\n", editor.getReportedWidth(), editor.getReportedHeight());
     std::printf("editor: window %d x %d\n", width, height);
     std::fflush(stdout);
+    editor.idleFor(idleMs);
+    return true;
 }
 
 // The time budget of a session: each open may wait up to 5 s for the window
@@ -564,10 +569,8 @@ int runSequence(EditorHost& editor, const Options& o)
         switch (step.kind)
         {
             case Step::open:
-                if (! editor.open(error))
+                if (! openAndShow(editor, o.idleMs, error))
                     return fail(error);
-                printEditorSize(editor);
-                editor.idleFor(o.idleMs);
                 break;
             case Step::close:
                 editor.close();
@@ -620,10 +623,8 @@ int runEditor(VstHost& host, const Options& o)
     if (o.openCloseRounds > 0 && o.editorPng.isEmpty() && o.drags.empty())
         return 0;
 
-    if (! editor.open(error))
+    if (! openAndShow(editor, o.idleMs, error))
         return fail(error);
-    printEditorSize(editor);
-    editor.idleFor(o.idleMs);
 
     for (const auto& d : o.drags)
     {
