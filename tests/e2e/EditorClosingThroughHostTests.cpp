@@ -127,13 +127,16 @@ protected:
         return r.exitCode == 0;
     }
 
-    // A user preset in the per-user folder below the test's HOME: a copy of
-    // a factory preset the build made.
+    // The plug-in's per-user preset folder below the test's HOME.
+    juce::File userPresetFolder() const { return folder.getChildFile(".config/Quorvanda/Tamro/User Presets"); }
+
+    // A user preset in the per-user folder: a copy of a factory preset the
+    // build made.
     juce::File userPreset(const juce::String& title) const
     {
         const auto factory = juce::File(TAMRO_BINARY_DIR).getChildFile("presets/Factory Presets");
         const auto source = factory.findChildFiles(juce::File::findFiles, true, "*.tamropreset");
-        const auto target = folder.getChildFile(".config/Quorvanda/Tamro/User Presets").getChildFile(title + ".tamropreset");
+        const auto target = userPresetFolder().getChildFile(title + ".tamropreset");
         EXPECT_FALSE(source.isEmpty()) << factory.getFullPathName();
         EXPECT_TRUE(target.getParentDirectory().createDirectory());
         if (! source.isEmpty())
@@ -243,7 +246,6 @@ TEST_F(EditorClosingTest, ClosingTheEditorEndsTheSystemFileDialog)
     const auto zenity = bin.getChildFile("zenity");
     ASSERT_TRUE(zenity.replaceWithText("#!/bin/sh\necho $$ > '" + pidFile.getFullPathName() + "'\nexec sleep 600\n", false, false, "\n"));
     ASSERT_EQ(chmod(zenity.getFullPathName().toRawUTF8(), 0755), 0);
-    const auto userFolder = folder.getChildFile(".config/Quorvanda/Tamro/User Presets");
 
     Launch launch;
     launch.environment.add("PATH=" + bin.getFullPathName() + ":" + juce::String(std::getenv("PATH")));
@@ -261,7 +263,7 @@ TEST_F(EditorClosingTest, ClosingTheEditorEndsTheSystemFileDialog)
         kill(pid, SIGKILL);
     EXPECT_TRUE(state == 0 || state == 'Z') << "zenity still runs in state " << state;
     // Nothing was imported after the close.
-    EXPECT_TRUE(userFolder.findChildFiles(juce::File::findFiles, false).isEmpty());
+    EXPECT_TRUE(userPresetFolder().findChildFiles(juce::File::findFiles, false).isEmpty());
 }
 
 TEST_F(EditorClosingTest, FailureMessageUpWhenTheHostClosesTheEditor)
