@@ -64,9 +64,10 @@ if [ $san_status -ne 0 ]; then
   echo "test: output of the tests that failed under the sanitizers:"
   ctest --test-dir "$SAN_DIR" --rerun-failed --output-on-failure || true
 fi
-if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitizer|JUCE Assertion failure" "$SAN_LOG"; then
+SAN_FAULTS="ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitizer|JUCE Assertion failure"
+if grep -qE "$SAN_FAULTS" "$SAN_LOG"; then
   echo "test: the sanitizer run reported a fault:" >&2
-  grep -nE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitizer|JUCE Assertion failure" "$SAN_LOG" | head -20 >&2
+  grep -nE "$SAN_FAULTS" "$SAN_LOG" | head -20 >&2
   exit 1
 fi
 echo "test: sanitizer build and run took $(( $(date +%s) - san_start )) s"

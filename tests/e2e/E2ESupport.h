@@ -1,8 +1,10 @@
 #pragma once
+#include "common/XvfbSession.h"
 #include "engine/ParameterTables.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,11 @@
 #include <vector>
 
 #include <unistd.h>
+
+// 1 in the sanitizer build (set by the top-level CMakeLists.txt).
+#ifndef TAMRO_SANITIZED
+#define TAMRO_SANITIZED 0
+#endif
 
 // Runs the render host on the built plug-in in a temporary folder of its own.
 class RenderHostTest : public ::testing::Test
@@ -153,15 +160,47 @@ protected:
         for (const auto& e : events)
             add(e.message, e.seconds);
         add(juce::MidiMessage::endOfTrack(), lengthSeconds);
+        return writeMidiTrack(name, track, 480);
+    }
 
+    // Writes a one-track MIDI file of track, whose time stamps are ticks.
+    juce::File writeMidiTrack(const char* name, const juce::MidiMessageSequence& track, int ticksPerQuarter) const
+    {
         juce::MidiFile midi;
-        midi.setTicksPerQuarterNote(480);
+        midi.setTicksPerQuarterNote(ticksPerQuarter);
         midi.addTrack(track);
         const auto f = file(name);
         f.deleteFile();
         juce::FileOutputStream out(f);
         EXPECT_TRUE(out.openedOk() && midi.writeTo(out, 0)) << f.getFullPathName();
         return f;
+    }
+
+    // Writes a one-track MIDI file at 480 ticks a quarter whose track chunk
+    // holds exactly the given bytes, also events JUCE's writer would not write.
+    static bool writeRawMidi(const juce::File& f, const std::vector<unsigned char>& track)
+    {
+        juce::MemoryOutputStream midi;
+        midi.write("MThd", 4);
+        const unsigned char header[] = { 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0 };
+        midi.write(header, sizeof(header));
+        midi.write("MTrk", 4);
+        midi.writeIntBigEndian((int) track.size());
+        midi.write(track.data(), track.size());
+        return f.replaceWithData(midi.getData(), midi.getDataSize());
+    }
+
+    // A note on (velocity 100) and a note off, on channel 1.
+    static juce::MidiMessage on(int note) { return juce::MidiMessage::noteOn(1, note, (juce::uint8) 100); }
+    static juce::MidiMessage off(int note) { return juce::MidiMessage::noteOff(1, note); }
+
+    // Whether the pixel at (x, y) of a picture is within 8 of colour in each
+    // of red, green and blue.
+    static bool hasColourAt(const juce::Image& image, int x, int y, juce::Colour colour)
+    {
+        const auto pixel = image.getPixelAt(x, y);
+        return std::abs(pixel.getRed() - colour.getRed()) <= 8 && std::abs(pixel.getGreen() - colour.getGreen()) <= 8
+            && std::abs(pixel.getBlue() - colour.getBlue()) <= 8;
     }
 
     juce::File folder;
@@ -186,4 +225,26 @@ private:
     }
 
     std::vector<std::pair<std::string, SavedValue>> savedEnvironment;
+};
+
+// The render host with an X server of the test's own (Xvfb with openbox) for
+// the editor; the test skips when none can start.
+class EditorHostTest : public RenderHostTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderHostTest::SetUp();
+        x = std::make_unique<XvfbSession>();
+        if (! x->isRunning())
+            GTEST_SKIP() << "no X server for the editor: " << x->getError();
+    }
+
+    void TearDown() override
+    {
+        x.reset();  // before the test's folder (its HOME) goes
+        RenderHostTest::TearDown();
+    }
+
+    std::unique_ptr<XvfbSession> x;
 };

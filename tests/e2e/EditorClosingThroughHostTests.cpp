@@ -4,7 +4,6 @@
 // opened with an asset archive that is not a regular file. The host keeps
 // Xlib's default X error handler, so an X error on its connection ends it.
 #include "E2ESupport.h"
-#include "common/XvfbSession.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -103,23 +102,9 @@ char processState(int pid)
 }
 } // namespace
 
-class EditorClosingTest : public RenderHostTest
+class EditorClosingTest : public EditorHostTest
 {
 protected:
-    void SetUp() override
-    {
-        RenderHostTest::SetUp();
-        x = std::make_unique<XvfbSession>();
-        if (! x->isRunning())
-            GTEST_SKIP() << "no X server for the editor: " << x->getError();
-    }
-
-    void TearDown() override
-    {
-        x.reset();
-        RenderHostTest::TearDown();
-    }
-
     // The render host on the built plug-in, started as launch says. Checks
     // what every run here must show: no X error (which would end the host),
     // besides the assertions and sanitizer reports run() looks for.
@@ -142,21 +127,43 @@ protected:
         return r.exitCode == 0;
     }
 
-    // A user preset in the per-user folder below the test's HOME: a copy of
-    // a factory preset the build made.
+    // The plug-in's per-user preset folder below the test's HOME.
+    juce::File userPresetFolder() const { return folder.getChildFile(".config/Quorvanda/Tamro/User Presets"); }
+
+    // A user preset in the per-user folder: a copy of a factory preset the
+    // build made.
     juce::File userPreset(const juce::String& title) const
     {
         const auto factory = juce::File(TAMRO_BINARY_DIR).getChildFile("presets/Factory Presets");
         const auto source = factory.findChildFiles(juce::File::findFiles, true, "*.tamropreset");
-        const auto target = folder.getChildFile(".config/Quorvanda/Tamro/User Presets").getChildFile(title + ".tamropreset");
+        const auto target = userPresetFolder().getChildFile(title + ".tamropreset");
         EXPECT_FALSE(source.isEmpty()) << factory.getFullPathName();
         EXPECT_TRUE(target.getParentDirectory().createDirectory());
         if (! source.isEmpty())
+        {
             EXPECT_TRUE(source.getFirst().copyFileTo(target));
+        }
         return target;
     }
 
-    std::unique_ptr<XvfbSession> x;
+    // Opens the editor, does steps (which bring something up in it), saves a
+    // picture of the editor to png and then ends as ending says; checks that
+    // the host got through the ending and returns the picture.
+    juce::Image pictureBeforeEnding(const juce::StringArray& steps, const char* ending, const juce::File& png,
+                                    const Launch& launch) const
+    {
+        png.deleteFile();
+        juce::StringArray sequence { "open" };
+        sequence.addArray(steps);
+        sequence.addArray({ "png=" + png.getFullPathName(), ending });
+        const auto r = host({ "--editor-sequence", sequence.joinIntoString(","), "--idle-ms", "300" }, launch);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(r.output.contains(juce::String(ending).fromLastOccurrenceOf(",", false, false) + "\n")) << r.output;
+
+        const auto image = juce::ImageFileFormat::loadFrom(png);
+        EXPECT_TRUE(image.isValid()) << r.output;
+        return image;
+    }
 };
 
 TEST_F(EditorClosingTest, PluginClosedWithItsEditorOpenEndsCleanly)
@@ -223,13 +230,8 @@ TEST_F(EditorClosingTest, ArchiveThatIsNoRegularFileGivesThePlainEditor)
         // panels, and the "OUTPUT" knob as a plain disc.
         const auto image = juce::ImageFileFormat::loadFrom(png);
         ASSERT_TRUE(image.isValid());
-        const auto near = [&](int px, int py, juce::uint32 argb) {
-            const auto pixel = image.getPixelAt(px, py);
-            const juce::Colour expected(argb);
-            return std::abs(pixel.getRed() - expected.getRed()) <= 8 && std::abs(pixel.getGreen() - expected.getGreen()) <= 8
-                && std::abs(pixel.getBlue() - expected.getBlue()) <= 8;
-        };
-        EXPECT_EQ(near(150, 60, 0xffd3e6f2) && near(950, 250, 0xff646b6f), c.plain);
+        EXPECT_EQ(hasColourAt(image, 150, 60, juce::Colour(0xffd3e6f2)) && hasColourAt(image, 950, 250, juce::Colour(0xff646b6f)),
+                  c.plain);
     }
 }
 
@@ -244,7 +246,6 @@ TEST_F(EditorClosingTest, ClosingTheEditorEndsTheSystemFileDialog)
     const auto zenity = bin.getChildFile("zenity");
     ASSERT_TRUE(zenity.replaceWithText("#!/bin/sh\necho $$ > '" + pidFile.getFullPathName() + "'\nexec sleep 600\n", false, false, "\n"));
     ASSERT_EQ(chmod(zenity.getFullPathName().toRawUTF8(), 0755), 0);
-    const auto userFolder = folder.getChildFile(".config/Quorvanda/Tamro/User Presets");
 
     Launch launch;
     launch.environment.add("PATH=" + bin.getFullPathName() + ":" + juce::String(std::getenv("PATH")));
@@ -262,7 +263,7 @@ TEST_F(EditorClosingTest, ClosingTheEditorEndsTheSystemFileDialog)
         kill(pid, SIGKILL);
     EXPECT_TRUE(state == 0 || state == 'Z') << "zenity still runs in state " << state;
     // Nothing was imported after the close.
-    EXPECT_TRUE(userFolder.findChildFiles(juce::File::findFiles, false).isEmpty());
+    EXPECT_TRUE(userPresetFolder().findChildFiles(juce::File::findFiles, false).isEmpty());
 }
 
 TEST_F(EditorClosingTest, FailureMessageUpWhenTheHostClosesTheEditor)
@@ -293,20 +294,10 @@ TEST_F(EditorClosingTest, FailureMessageUpWhenTheHostClosesTheEditor)
     for (const auto* ending : kEndings)
     {
         SCOPED_TRACE(ending);
-        const auto png = shots.getChildFile("message.png");
-        png.deleteFile();
-        const auto r = host({ "--editor-sequence",
-                              juce::StringArray { "open", kPresetStrip, kFirstPreset, kSaveButton,
-                                                  "png=" + png.getFullPathName(), ending }
-                                  .joinIntoString(","),
-                              "--idle-ms", "300" },
-                            launch);
-        EXPECT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_TRUE(r.output.contains(juce::String(ending).fromLastOccurrenceOf(",", false, false) + "\n")) << r.output;
-
+        const auto image = pictureBeforeEnding({ kPresetStrip, kFirstPreset, kSaveButton }, ending,
+                                               shots.getChildFile("message.png"), launch);
         // The message was up (its green OK button, left of its text) when the host closed.
-        const auto image = juce::ImageFileFormat::loadFrom(png);
-        ASSERT_TRUE(image.isValid()) << r.output;
+        ASSERT_TRUE(image.isValid());
         EXPECT_TRUE(isTinted(image, 936, 199, 1));
         EXPECT_EQ(preset.loadFileAsString(), before);
     }
@@ -324,19 +315,9 @@ TEST_F(EditorClosingTest, EmbeddedFileBrowserUpWhenTheHostClosesTheEditor)
     for (const auto* ending : kEndings)
     {
         SCOPED_TRACE(ending);
-        const auto png = file("browser.png");
-        png.deleteFile();
-        const auto r = host({ "--editor-sequence",
-                              juce::StringArray { "open", kPresetStrip, kLoadButton, "png=" + png.getFullPathName(), ending }
-                                  .joinIntoString(","),
-                              "--idle-ms", "300" },
-                            launch);
-        EXPECT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_TRUE(r.output.contains(juce::String(ending).fromLastOccurrenceOf(",", false, false) + "\n")) << r.output;
-
+        const auto image = pictureBeforeEnding({ kPresetStrip, kLoadButton }, ending, file("browser.png"), launch);
         // The file browser was up (its red Cancel button, left of its text) when the host closed.
-        const auto image = juce::ImageFileFormat::loadFrom(png);
-        ASSERT_TRUE(image.isValid()) << r.output;
+        ASSERT_TRUE(image.isValid());
         EXPECT_TRUE(isTinted(image, 914, 22, 0));
     }
 }

@@ -2,16 +2,11 @@
 // an X server of the test's own (Xvfb with openbox), and the automation calls
 // the plug-in makes to the host.
 #include "E2ESupport.h"
-#include "common/XvfbSession.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
 #include <map>
-
-#ifndef TAMRO_SANITIZED
-#define TAMRO_SANITIZED 0
-#endif
 
 namespace
 {
@@ -73,26 +68,6 @@ juce::File editorProbePlugin()
     return juce::File(TAMRO_BINARY_DIR).getChildFile("fixtures/editor_probe_plugin.so");
 }
 } // namespace
-
-class EditorHostTest : public RenderHostTest
-{
-protected:
-    void SetUp() override
-    {
-        RenderHostTest::SetUp();
-        x = std::make_unique<XvfbSession>();
-        if (! x->isRunning())
-            GTEST_SKIP() << "no X server for the editor: " << x->getError();
-    }
-
-    void TearDown() override
-    {
-        x.reset();  // before the test's folder (its HOME) goes
-        RenderHostTest::TearDown();
-    }
-
-    std::unique_ptr<XvfbSession> x;
-};
 
 TEST_F(EditorHostTest, EditorOpensAtItsReportedSizeAndDraws)
 {
@@ -236,13 +211,8 @@ TEST_F(EditorHostTest, EachPageShowsItsWidgetsOnTheBackground)
         { "master: knob OUTPUT", 950, 250, plainKnob },
     };
     for (const auto& p : probes)
-    {
-        const auto c = image.getPixelAt(p.x, p.y);
-        const juce::Colour expected(p.colour);
-        EXPECT_NEAR(c.getRed(), expected.getRed(), 8) << p.what;
-        EXPECT_NEAR(c.getGreen(), expected.getGreen(), 8) << p.what;
-        EXPECT_NEAR(c.getBlue(), expected.getBlue(), 8) << p.what;
-    }
+        EXPECT_TRUE(hasColourAt(image, p.x, p.y, juce::Colour(p.colour)))
+            << p.what << ": " << image.getPixelAt(p.x, p.y).toDisplayString(true);
 }
 
 TEST_F(RenderHostTest, ChunkLoadedByTheHostIsReportedAsAutomation)

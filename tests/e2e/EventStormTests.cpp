@@ -4,9 +4,6 @@
 
 namespace
 {
-juce::MidiMessage on(int note) { return juce::MidiMessage::noteOn(1, note, (juce::uint8) 100); }
-juce::MidiMessage off(int note) { return juce::MidiMessage::noteOff(1, note); }
-
 float peakBetween(const juce::AudioBuffer<float>& samples, double rate, double from, double to)
 {
     const int a = (int) (from * rate);
@@ -83,14 +80,7 @@ TEST_F(EventStormTest, NoteOnAfterTenThousandNotePairsInOneBlockSounds)
             }
         add(on(69), 2.0 * kPairs);
         add(juce::MidiMessage::endOfTrack(), 1.2 * 2 * kTicksPerQuarter);
-        juce::MidiFile midi;
-        midi.setTicksPerQuarterNote(kTicksPerQuarter);
-        midi.addTrack(track);
-        const auto f = file(name);
-        f.deleteFile();
-        juce::FileOutputStream out(f);
-        EXPECT_TRUE(out.openedOk() && midi.writeTo(out, 0));
-        return f;
+        return writeMidiTrack(name, track, kTicksPerQuarter);
     };
     const auto storm = renderDry(write("pairs.mid", true), { "--block", "16384" });
     const auto alone = renderDry(write("alone.mid", false), { "--block", "16384" });

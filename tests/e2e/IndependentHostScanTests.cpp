@@ -2,10 +2,6 @@
 
 #include <cstdlib>
 
-#ifndef TAMRO_SANITIZED
-#define TAMRO_SANITIZED 0
-#endif
-
 // Another Linux host's plug-in scanner, where the machine has one (Debian's
 // ardour package ships it): it must see the instrument as our own host does.
 TEST_F(RenderHostTest, AnIndependentHostScannerSeesTheInstrument)

@@ -211,16 +211,8 @@ TEST_F(RenderHostTest, CorruptMidiDataBytesChangeNothingInThePlugin)
     // One track: a note of 200, controller 135, controller 7 with value 255, a
     // note with velocity 228, then a well-formed controller 12 = 127 and the
     // end of track at tick 480 (0.5 s at the default tempo).
-    const unsigned char track[] = { 0x00, 0x90, 0xC8, 0x64, 0x00, 0xB0, 0x87, 0x7F, 0x00, 0xB0, 0x07, 0xFF,
-                                    0x00, 0x90, 0x3C, 0xE4, 0x00, 0xB0, 0x0C, 0x7F, 0x83, 0x60, 0xFF, 0x2F, 0x00 };
-    juce::MemoryOutputStream midi;
-    midi.write("MThd", 4);
-    const unsigned char header[] = { 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0 };
-    midi.write(header, sizeof(header));
-    midi.write("MTrk", 4);
-    midi.writeIntBigEndian((int) sizeof(track));
-    midi.write(track, sizeof(track));
-    ASSERT_TRUE(file("corrupt.mid").replaceWithData(midi.getData(), midi.getDataSize()));
+    ASSERT_TRUE(writeRawMidi(file("corrupt.mid"), { 0x00, 0x90, 0xC8, 0x64, 0x00, 0xB0, 0x87, 0x7F, 0x00, 0xB0, 0x07, 0xFF, 0x00,
+                                                     0x90, 0x3C, 0xE4, 0x00, 0xB0, 0x0C, 0x7F, 0x83, 0x60, 0xFF, 0x2F, 0x00 }));
 
     const auto chunk = file("after.chunk");
     const auto r = render({ "--midi", file("corrupt.mid").getFullPathName(), "--out", file("corrupt.wav").getFullPathName(),

@@ -153,20 +153,10 @@ TEST_F(RenderHostTest, SysexEscapeEventsAreSkippedAndKeepTheTimesOfTheRest)
     // (F7, three bytes) 240 ticks later; the note off 240 ticks after that,
     // at 0.5 s; the end of track at 1 s. Without the escape event the same
     // note off comes 480 ticks after the note on: both files must sound alike.
-    auto writeFile = [this](const char* name, std::initializer_list<unsigned char> events) {
-        juce::MemoryOutputStream midi;
-        midi.write("MThd", 4);
-        const unsigned char header[] = { 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0 };
-        midi.write(header, sizeof(header));
-        midi.write("MTrk", 4);
-        midi.writeIntBigEndian((int) events.size());
-        for (auto b : events)
-            midi.writeByte((char) b);
-        EXPECT_TRUE(file(name).replaceWithData(midi.getData(), midi.getDataSize()));
-    };
-    writeFile("escape.mid", { 0x00, 0x90, 0x3C, 0x64, 0x81, 0x70, 0xF7, 0x03, 0x43, 0x12, 0xF7,
-                              0x81, 0x70, 0x80, 0x3C, 0x40, 0x83, 0x60, 0xFF, 0x2F, 0x00 });
-    writeFile("plain.mid", { 0x00, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x80, 0x3C, 0x40, 0x83, 0x60, 0xFF, 0x2F, 0x00 });
+    ASSERT_TRUE(writeRawMidi(file("escape.mid"), { 0x00, 0x90, 0x3C, 0x64, 0x81, 0x70, 0xF7, 0x03, 0x43, 0x12, 0xF7,
+                                                    0x81, 0x70, 0x80, 0x3C, 0x40, 0x83, 0x60, 0xFF, 0x2F, 0x00 }));
+    ASSERT_TRUE(writeRawMidi(file("plain.mid"),
+                             { 0x00, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x80, 0x3C, 0x40, 0x83, 0x60, 0xFF, 0x2F, 0x00 }));
 
     Wav escape, plain;
     for (auto [name, wav] : { std::pair { "escape", &escape }, std::pair { "plain", &plain } })

@@ -59,9 +59,6 @@ double centsBetween(double f, double reference)
 {
     return 1200.0 * std::log2(f / reference);
 }
-
-juce::MidiMessage on(int note) { return juce::MidiMessage::noteOn(1, note, (juce::uint8) 100); }
-juce::MidiMessage off(int note) { return juce::MidiMessage::noteOff(1, note); }
 } // namespace
 
 TEST_F(RenderHostTest, NoteSixtyNineSoundsAt880HzAtEveryHostRate)

@@ -16,3 +16,10 @@ struct ArtCanvas
     juce::Image image;
     juce::Graphics g;
 };
+
+// One drawn image and the name it is stored under.
+struct ArtImage
+{
+    juce::String name;
+    juce::Image image;
+};

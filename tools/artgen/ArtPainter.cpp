@@ -1,5 +1,4 @@
 #include "ArtPainter.h"
-#include "ArtCanvas.h"
 
 namespace
 {
@@ -15,7 +14,6 @@ const juce::Colour accent (0xff3d9fd1);
 const juce::Colour accentDeep (0xff2b7aa3);
 const juce::Colour text (0xff4a4a4a);
 const juce::Colour muted (0xffa3a9b0);
-const juce::Colour bubble (0xff2f3237);
 const juce::Colour bubbleEdge (0xff4a4f56);
 } // namespace palette
 
@@ -24,6 +22,16 @@ constexpr float arcStart = -0.75f * pi; // knob travel: -135 to +135 degrees
 constexpr float arcEnd = 0.75f * pi;
 
 using Canvas = ArtCanvas;
+
+// The rounded face of a button in its state (0 off, 1 on, 2 pressed): dark
+// when on, grey while pressed, offFill when off.
+void buttonFace (juce::Graphics& g, juce::Rectangle<float> body, int state, juce::Colour offFill)
+{
+    g.setColour (state == 1 ? palette::control : state == 2 ? palette::muted : offFill);
+    g.fillRoundedRectangle (body, 3.0f);
+    g.setColour (state == 1 ? palette::controlDeep : palette::panelEdge);
+    g.drawRoundedRectangle (body, 3.0f, 1.0f);
+}
 
 juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
 {
@@ -198,10 +206,7 @@ juce::Image ArtPainter::noteButton (int note, int state) const
     const float s = 20.0f;
     Canvas c (s, s);
     const juce::Rectangle<float> body (0.5f, 0.5f, s - 1.0f, s - 1.0f);
-    c.g.setColour (state == 1 ? palette::control : state == 2 ? palette::muted : palette::light);
-    c.g.fillRoundedRectangle (body, 3.0f);
-    c.g.setColour (state == 1 ? palette::controlDeep : palette::panelEdge);
-    c.g.drawRoundedRectangle (body, 3.0f, 1.0f);
+    buttonFace (c.g, body, state, palette::light);
 
     const juce::Colour ink = state == 1 ? palette::light : palette::control;
     const bool hollow = note == 0;
@@ -260,11 +265,7 @@ juce::Image ArtPainter::labelButton (float w, float h, const juce::String& text,
 {
     Canvas c (w, h);
     const juce::Rectangle<float> body (0.5f, 0.5f, w - 1.0f, h - 1.0f);
-    const juce::Colour fill = state == 1 ? palette::control : state == 2 ? palette::muted : palette::panel;
-    c.g.setColour (fill);
-    c.g.fillRoundedRectangle (body, 3.0f);
-    c.g.setColour (state == 1 ? palette::controlDeep : palette::panelEdge);
-    c.g.drawRoundedRectangle (body, 3.0f, 1.0f);
+    buttonFace (c.g, body, state, palette::panel);
     c.g.setColour (state == 1 ? palette::light : palette::text);
     c.g.setFont (font (true, fontHeight));
     c.g.drawText (text, body, juce::Justification::centred, false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "ArtCanvas.h"
 
 #include <vector>
 
@@ -11,13 +11,10 @@
 class ArtPainter
 {
 public:
-    struct Art
-    {
-        juce::String name; // entry name, e.g. "knob_M_front.png"
-        juce::Image image;
-    };
+    using Art = ArtImage; // named by its entry, e.g. "knob_M_front.png"
 
-    // bold and regular are used for the text baked into tab and note images.
+    // bold draws the text baked into the tab and title images; no image uses
+    // regular at present.
     ArtPainter (juce::Typeface::Ptr regular, juce::Typeface::Ptr bold);
 
     std::vector<Art> paintAll() const;

@@ -1,5 +1,4 @@
 #include "BrowserArt.h"
-#include "ArtCanvas.h"
 
 namespace
 {
@@ -65,8 +64,6 @@ void drawIcon (juce::Graphics& g, Icon icon, juce::Rectangle<float> box, juce::C
             p.lineTo (x + w / 2 + 3.2f, backY);
             break;
         }
-        case Icon::none:
-            return;
     }
 
     g.setColour (colour);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "ArtCanvas.h"
 
 #include <vector>
 
@@ -12,11 +12,7 @@
 class BrowserArt
 {
 public:
-    struct Art
-    {
-        juce::String name; // the resource name, e.g. "temp1"
-        juce::Image image;
-    };
+    using Art = ArtImage; // named by its resource, e.g. "temp1"
 
     explicit BrowserArt (juce::Typeface::Ptr semiBold);
 
@@ -24,7 +20,7 @@ public:
 
     // The look of a button: normal, pressed (dimmer) or disabled (grey).
     enum class State { normal, pressed, disabled };
-    enum class Icon { none, plus, check, importArrow, exportArrow };
+    enum class Icon { plus, check, importArrow, exportArrow };
 
 private:
     juce::Image dialogButton (float width, const juce::String& caption, juce::Colour fill, State state) const;

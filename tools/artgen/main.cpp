@@ -47,13 +47,23 @@ juce::Typeface::Ptr loadTypeface (const juce::File& file)
     return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
 }
 
-bool writePng (const juce::File& target, const juce::Image& image)
+// Writes every image as a PNG file below out, named as the image is; 0, or
+// the exit status after saying which file could not be written.
+int writeAll (const juce::File& out, const std::vector<ArtImage>& art)
 {
-    target.getParentDirectory().createDirectory();
-    target.deleteFile();
-    juce::FileOutputStream stream (target);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream (image, stream);
+    for (const auto& a : art)
+    {
+        const juce::File target = out.getChildFile (a.name);
+        target.getParentDirectory().createDirectory();
+        target.deleteFile();
+        juce::FileOutputStream stream (target);
+        juce::PNGImageFormat png;
+
+        if (! stream.openedOk() || ! png.writeImageToStream (a.image, stream))
+            return fail ("cannot write " + target.getFullPathName());
+    }
+
+    return 0;
 }
 
 int runBrowser (const juce::File& out, const juce::File& fontFolder)
@@ -69,9 +79,8 @@ int runBrowser (const juce::File& out, const juce::File& fontFolder)
     const BrowserArt painter (semiBold);
     const auto art = painter.paintAll();
 
-    for (const auto& a : art)
-        if (! writePng (out.getChildFile (a.name), a.image))
-            return fail ("cannot write " + out.getChildFile (a.name).getFullPathName());
+    if (const int status = writeAll (out, art))
+        return status;
 
     std::cout << "artgen: " << art.size() << " preset browser images in " << out.getFullPathName() << "\n";
     return 0;
@@ -101,19 +110,12 @@ int run (const juce::File& out, const juce::File& fontFolder)
         return fail ("cannot read the fonts in " + fontFolder.getFullPathName());
 
     const ArtPainter painter (regular, bold);
-    int written = 0;
+    const auto art = painter.paintAll();
 
-    for (const auto& art : painter.paintAll())
-    {
-        const juce::File target = out.getChildFile (art.name);
+    if (const int status = writeAll (out, art))
+        return status;
 
-        if (! writePng (target, art.image))
-            return fail ("cannot write " + target.getFullPathName());
-
-        ++written;
-    }
-
-    std::cout << "artgen: " << written << " images and " << juce::numElementsInArray (fonts) << " fonts in "
+    std::cout << "artgen: " << art.size() << " images and " << juce::numElementsInArray (fonts) << " fonts in "
               << out.getFullPathName() << "\n";
     return 0;
 }

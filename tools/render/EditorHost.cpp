@@ -134,9 +134,7 @@ bool EditorHost::open(juce::String& error)
     if (host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window)) == 0)
     {
         error = "the plug-in did not open its editor (effEditOpen)";
-        XDestroyWindow(display, window);
-        XSync(display, False);
-        window = 0;
+        destroyWindow();
         return false;
     }
     XMapRaised(display, window);
@@ -167,22 +165,24 @@ void EditorHost::close()
     if (window == 0)
         return;
     host.dispatch(effEditClose);
-    XDestroyWindow(display, window);
-    XSync(display, False);
-    window = 0;
+    destroyWindow();
     handleOwnEvents();
 }
 
 void EditorHost::closePluginWithEditorOpen()
 {
     host.close();
-    if (window != 0)
-    {
-        XDestroyWindow(display, window);
-        XSync(display, False);
-        window = 0;
-    }
+    destroyWindow();
     handleOwnEvents();
+}
+
+void EditorHost::destroyWindow()
+{
+    if (window == 0)
+        return;
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    window = 0;
 }
 
 void EditorHost::handleOwnEvents()

@@ -55,6 +55,7 @@ public:
     bool drag(int x1, int y1, int x2, int y2, int idleMilliseconds, juce::String& error);
 
 private:
+    void destroyWindow();
     bool pointerIsOverEditor() const;
     void handleOwnEvents();
 

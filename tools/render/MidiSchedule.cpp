@@ -25,11 +25,6 @@ struct TimedMessage
     juce::MidiMessage message;
 };
 
-uint32_t bigEndian32(const uint8_t* d)
-{
-    return ((uint32_t) d[0] << 24) | ((uint32_t) d[1] << 16) | ((uint32_t) d[2] << 8) | (uint32_t) d[3];
-}
-
 void appendVariableLength(juce::MemoryOutputStream& out, uint32_t value)
 {
     // Four bytes of seven bits at most, as readers expect.
@@ -105,17 +100,17 @@ juce::MemoryBlock withoutSysexEscapes(const juce::MemoryBlock& file)
         header += 4;
     if (header + 14 > size || std::memcmp(d + header, "MThd", 4) != 0)
         return file;
-    const uint32_t headerLength = bigEndian32(d + header + 4);
+    const uint32_t headerLength = juce::ByteOrder::bigEndianInt(d + header + 4);
     if (headerLength < 6 || headerLength > size - header - 8)
         return file;
-    const int numTracks = (d[header + 10] << 8) | d[header + 11];
+    const int numTracks = juce::ByteOrder::bigEndianShort(d + header + 10);
 
     size_t pos = header + 8 + headerLength;
     juce::MemoryOutputStream out;
     out.write(d, pos);
     for (int t = 0; t < numTracks && pos + 8 <= size; ++t)
     {
-        const uint32_t chunkSize = bigEndian32(d + pos + 4);
+        const uint32_t chunkSize = juce::ByteOrder::bigEndianInt(d + pos + 4);
         if (chunkSize > size - pos - 8 || chunkSize > (uint32_t) std::numeric_limits<int>::max())
             break;
         if (std::memcmp(d + pos, "MTrk", 4) != 0)

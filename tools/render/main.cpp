@@ -20,13 +20,13 @@
 #include <condition_variable>
 #include <cstdio>
 #include <limits>
-#include <utility>
-#include <vector>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -68,6 +68,7 @@ constexpr int kMaxBlock = 1 << 16;
 constexpr int kMaxOpenCloseRounds = 1000;
 constexpr int kMaxIdleMs = 60000;
 constexpr int kMaxSequenceSteps = 1000;
+constexpr int kMaxCoordinate = 100000;  // of a drag or click, in editor pixels
 
 const char* const kUsage =
     "usage: tamro_render --plugin FILE.so [--info] [--midi FILE.mid] [--out FILE.wav]\n"
@@ -128,6 +129,16 @@ bool parseNumber(const juce::String& text, double& value)
     return std::isfinite(value);
 }
 
+// A whole number from min to max.
+bool parseWholeNumber(const juce::String& text, int min, int max, int& value)
+{
+    double d = 0.0;
+    if (! parseNumber(text, d) || d != std::floor(d) || d < min || d > max)
+        return false;
+    value = (int) d;
+    return true;
+}
+
 // "ID=VALUE": a parameter number and a float, where nan, inf and -inf are
 // accepted too.
 bool parseParameterWrite(const juce::String& text, std::vector<std::pair<int, float>>& writes)
@@ -168,7 +179,6 @@ bool parseSequence(const juce::String& text, std::vector<Options::Step>& steps)
 
         Step step;
         step.text = item;
-        double d = 0.0;
         if (name == "open" && ! hasArgument)
         {
             step.kind = Step::open;
@@ -186,21 +196,15 @@ bool parseSequence(const juce::String& text, std::vector<Options::Step>& steps)
             step.kind = Step::png;
             step.file = argument;
         }
-        else if (name == "idle" && parseNumber(argument, d) && d == std::floor(d) && d >= 0.0 && d <= kMaxIdleMs)
-        {
+        else if (name == "idle" && parseWholeNumber(argument, 0, kMaxIdleMs, step.ms))
             step.kind = Step::idle;
-            step.ms = (int) d;
-        }
         else if (name == "click" && editorOpen)
         {
             const auto point = juce::StringArray::fromTokens(argument, "/", "");
-            double x = 0.0, y = 0.0;
-            if (point.size() != 2 || ! parseNumber(point[0], x) || ! parseNumber(point[1], y) || x != std::floor(x)
-                || y != std::floor(y) || x < 0.0 || y < 0.0 || x > 100000.0 || y > 100000.0)
+            if (point.size() != 2 || ! parseWholeNumber(point[0], 0, kMaxCoordinate, step.x)
+                || ! parseWholeNumber(point[1], 0, kMaxCoordinate, step.y))
                 return false;
             step.kind = Step::click;
-            step.x = (int) x;
-            step.y = (int) y;
         }
         else
             return false;
@@ -239,11 +243,8 @@ int parseOptions(const juce::StringArray& args, Options& o)
                 return usageError("--drag needs four whole numbers X1,Y1,X2,Y2");
             int points[4] = {};
             for (int p = 0; p < 4; ++p)
-            {
-                if (! parseNumber(parts[p], d) || d != std::floor(d) || d < 0.0 || d > 100000.0)
+                if (! parseWholeNumber(parts[p], 0, kMaxCoordinate, points[p]))
                     return usageError("--drag needs four whole numbers X1,Y1,X2,Y2");
-                points[p] = (int) d;
-            }
             o.drags.push_back({ points[0], points[1], points[2], points[3] });
             o.editor = true;
         }
@@ -529,13 +530,18 @@ private:
     std::thread thread;
 };
 
-void printEditorSize(const EditorHost& editor)
+// Opens the editor, prints its sizes and idles it for idleMs.
+bool openAndShow(EditorHost& editor, int idleMs, juce::String& error)
 {
+    if (! editor.open(error))
+        return false;
     int width = 0, height = 0;
     editor.getPluginWindowSize(width, height);
     std::printf("editor: reported size %d x %d\n", editor.getReportedWidth(), editor.getReportedHeight());
     std::printf("editor: window %d x %d\n", width, height);
     std::fflush(stdout);
+    editor.idleFor(idleMs);
+    return true;
 }
 
 // The time budget of a session: each open may wait up to 5 s for the window
@@ -563,10 +569,8 @@ int runSequence(EditorHost& editor, const Options& o)
         switch (step.kind)
         {
             case Step::open:
-                if (! editor.open(error))
+                if (! openAndShow(editor, o.idleMs, error))
                     return fail(error);
-                printEditorSize(editor);
-                editor.idleFor(o.idleMs);
                 break;
             case Step::close:
                 editor.close();
@@ -619,10 +623,8 @@ int runEditor(VstHost& host, const Options& o)
     if (o.openCloseRounds > 0 && o.editorPng.isEmpty() && o.drags.empty())
         return 0;
 
-    if (! editor.open(error))
+    if (! openAndShow(editor, o.idleMs, error))
         return fail(error);
-    printEditorSize(editor);
-    editor.idleFor(o.idleMs);
 
     for (const auto& d : o.drags)
     {
