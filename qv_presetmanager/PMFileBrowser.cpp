@@ -45,7 +45,12 @@ void PMFileBrowser::open(const juce::String& title, const juce::String& filter, 
         confirmButton.setArt({ "Open", "open", "open_down", "open_off", 48.0f }, this);
 
     fileFilter = std::make_unique<juce::WildcardFileFilter>(filter, "*", title);
-    browser = std::make_unique<juce::FileBrowserComponent>(flags, initialFileOrDirectory, fileFilter.get(), nullptr);
+    // Without a starting place JUCE would show the host's working folder,
+    // which is often "/" or the host's own install folder: start at home.
+    const auto start = initialFileOrDirectory != juce::File()
+                           ? initialFileOrDirectory
+                           : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    browser = std::make_unique<juce::FileBrowserComponent>(flags, start, fileFilter.get(), nullptr);
     browser->addListener(this);
     adaptControls(*browser);
     addAndMakeVisible(*browser);

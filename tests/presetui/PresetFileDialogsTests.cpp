@@ -279,6 +279,8 @@ TEST_F(EmbeddedFileBrowser, ImportAndExportShowTheirTitleFilterAndFlagsInsideThe
         EXPECT_EQ(fileBrowser().confirmButton.label, c.confirm);
         EXPECT_TRUE(noModalComponent());
         EXPECT_TRUE(fileBrowser().isParentOf(&browser()));
+        // Not the host's working folder, which may be anywhere.
+        EXPECT_EQ(browser().getRoot(), juce::File::getSpecialLocation(juce::File::userHomeDirectory));
     }
 }
 
