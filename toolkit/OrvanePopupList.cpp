@@ -144,11 +144,6 @@ void OrvanePopupList::updatePopupBounds()
     setBounds (opensToTheLeft ? ax - width + 1 : ax + 23, ay - 8, width, height);
 }
 
-void OrvanePopupList::resized()
-{
-    QVPopupView::resized();
-}
-
 void OrvanePopupList::paint (juce::Graphics& g)
 {
     paintRenderedBackground (g);

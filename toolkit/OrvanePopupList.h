@@ -48,7 +48,6 @@ public:
     void updatePopupBounds();
 
     void paint (juce::Graphics& g) override;
-    void resized() override;
     void radioButtonsChange (ParameterButton* button, int index) override;
     void btnClicked (juce::Component* button) override;
 

@@ -58,8 +58,6 @@ void QVImageKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     turnWheel (e, wheel);
 }
 
-void QVImageKnob::setValue (float v) { setValue (v, true); }
-
 void QVImageKnob::setValue (float v, bool repaintNow)
 {
     if (v == value)
@@ -67,8 +65,6 @@ void QVImageKnob::setValue (float v, bool repaintNow)
 
     QVParameterComponent::setValue (v, repaintNow);
 }
-
-void QVImageKnob::setValueForParamId (int, float v) { setValue (v, true); }
 
 float QVImageKnob::getRotationAngleForValue (float v) const { return (2.0f * v - 1.0f) * rotationRange; }
 

@@ -32,10 +32,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override {}
 
-    void setValue (float v) override;
+    using QVParameterComponent::setValue;
     // Stores and repaints only when v differs from the stored value.
     void setValue (float v, bool repaintNow) override;
-    void setValueForParamId (int id, float v) override;
 
     // Radians clockwise from twelve o'clock: -rotationRange at 0, 0 at 0.5,
     // +rotationRange at 1.

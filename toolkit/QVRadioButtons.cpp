@@ -129,9 +129,6 @@ QVRadioButtons::RadioButton* QVRadioButtons::addSlot (float width, float height,
     return &b;
 }
 
-void QVRadioButtons::mouseEnter (const juce::MouseEvent& e) { QVParameterComponent::mouseEnter (e); }
-void QVRadioButtons::mouseExit (const juce::MouseEvent& e) { QVParameterComponent::mouseExit (e); }
-
 void QVRadioButtons::resized()
 {
     float at = 0.0f;

@@ -22,12 +22,6 @@ void QVSlider::mouseDoubleClick (const juce::MouseEvent&) { resetToDefaultValue(
 
 void QVSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) { turnWheel (e, wheel); }
 
-void QVSlider::setValue (float v) { setValue (v, true); }
-
-void QVSlider::setValue (float v, bool repaintNow) { QVParameterComponent::setValue (v, repaintNow); }
-
-void QVSlider::setValueForParamId (int, float v) { setValue (v, true); }
-
 juce::Rectangle<float> QVSlider::getHandleBounds() const
 {
     const float w = (float) getWidth();

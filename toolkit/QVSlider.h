@@ -29,10 +29,6 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
 
-    void setValue (float v) override;
-    void setValue (float v, bool repaintNow) override;
-    void setValueForParamId (int id, float v) override;
-
     // Vector drawing used when there is no handle image.
     virtual void drawGeneric (juce::Graphics& g);
 
