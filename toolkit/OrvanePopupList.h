@@ -75,7 +75,6 @@ private:
 
     juce::Image arrowImage;
     juce::Image noteImages[3][numNotes]; // off, on, mouse-down
-    juce::String noteLabels[numNotes];
     ParameterButton anchor;
     OrvaneRadioButtons choices;
     juce::Image mirroredArrowImage;
