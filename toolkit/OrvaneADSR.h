@@ -90,6 +90,8 @@ public:
 
 private:
     int idFor (int target) const;
+    // Whether the pressed targets include the sustain level.
+    bool movesSustain() const noexcept;
     // The ids pressed on, in the order of their start of change.
     juce::Array<int> gestureIds() const;
     void changeBy (int id, float delta);
