@@ -174,7 +174,7 @@ bool OrvaneXYPad::refresh (bool notify)
             setValueForParamId (id, current);
 
             if (notify)
-                reportValueChanged (id, id == xId ? xValue : yValue);
+                reportValueChanged (id, current);
 
             changed = true;
         }
