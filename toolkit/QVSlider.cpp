@@ -52,9 +52,6 @@ void QVSlider::paint (juce::Graphics& g)
         return;
     }
 
-    if (drawTrackImage && trackImage.isValid())
-        g.drawImage (trackImage, getTrackBounds());
-
     g.drawImage (handleImage, getHandleBounds());
 }
 
@@ -76,14 +73,11 @@ void QVSlider::drawGeneric (juce::Graphics& g)
 void OrvaneSlider::init (int newParamId, QVParameterDelegate* delegate, QVAssetManager* assets,
                          QVPlacement::Placement, juce::String newTitle, bool)
 {
-    horizontalHandleImage = QVGraphics::LoadImage (assets, "fader_handle_horizontal.png");
-    verticalHandleImage = QVGraphics::LoadImage (assets, "fader_handle_vertical.png");
-
     setParamId (newParamId);
     setCallback (delegate);
 
     horizontal = false;
-    handleImage = verticalHandleImage;
+    handleImage = QVGraphics::LoadImage (assets, "fader_handle_vertical.png");
     handleHeight = 18.0f;
     handleWidth = 38.0f;
 

@@ -42,8 +42,6 @@ protected:
     bool horizontal = false;
     float handleHeight = 0.0f;
     float handleWidth = 0.0f;
-    bool drawTrackImage = false;
-    juce::Image trackImage;
     float trackThickness = 0.0f;
 };
 
@@ -63,8 +61,4 @@ public:
 
     static constexpr int defaultWidth = 32;
     static constexpr int defaultHeight = 113;
-
-protected:
-    juce::Image horizontalHandleImage;
-    juce::Image verticalHandleImage;
 };
