@@ -30,7 +30,6 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
-    void resized() override {}
 
     using QVParameterComponent::setValue;
     // Stores and repaints only when v differs from the stored value.
