@@ -114,7 +114,7 @@ int OrvaneADSR::idFor (int target) const
 bool OrvaneADSR::movesSustain() const noexcept
 {
     // The decay and release corners move the sustain level too.
-    return verticalTarget == 1 || horizontalTarget == decay || horizontalTarget == release;
+    return sustainTargeted || horizontalTarget == decay || horizontalTarget == release;
 }
 
 juce::Array<int> OrvaneADSR::gestureIds() const
@@ -137,7 +137,7 @@ void OrvaneADSR::mouseExit (const juce::MouseEvent&) {}
 void OrvaneADSR::mouseDown (const juce::MouseEvent& e)
 {
     horizontalTarget = none;
-    verticalTarget = 0;
+    sustainTargeted = false;
 
     if (callback == nullptr)
         return;
@@ -145,7 +145,7 @@ void OrvaneADSR::mouseDown (const juce::MouseEvent& e)
     const Geometry g = currentGeometry();
     const Hit hit = targetsAt (g, std::round (e.mouseDownPosition.x));
     horizontalTarget = hit.horizontal;
-    verticalTarget = hit.sustain ? 1 : 0;
+    sustainTargeted = hit.sustain;
     lastX = std::round (e.mouseDownPosition.x);
     lastY = std::round (e.mouseDownPosition.y);
 
@@ -201,7 +201,7 @@ void OrvaneADSR::mouseUp (const juce::MouseEvent&)
         reportEndChange (id);
 
     horizontalTarget = none;
-    verticalTarget = 0;
+    sustainTargeted = false;
     repaint();
 }
 
@@ -231,7 +231,7 @@ void OrvaneADSR::paint (juce::Graphics& gr)
     if (horizontalTarget == decay)
         gr.strokePath (lineBetween (g.peak, g.decayEnd), highlight);
 
-    if (verticalTarget == 1)
+    if (sustainTargeted)
         gr.strokePath (lineBetween (g.decayEnd, g.releaseStart), highlight);
 
     if (horizontalTarget == release)
