@@ -1,5 +1,6 @@
 #include "toolkit/OrvaneXYPad.h"
 
+#include "toolkit/QVButton.h"
 #include "toolkit/QVGraphics.h"
 
 #include <cmath>
@@ -28,8 +29,9 @@ void OrvaneXYPad::init (int xParamId, int yParamId, QVParameterDelegate* delegat
     activeImage = QVGraphics::LoadImage (assets, "xy_active.png");
     defaultImage = QVGraphics::LoadImage (assets, "xy_default.png");
     // Without the art the handle keeps the art's size and is drawn plain.
-    handleWidth = activeImage.isValid() ? (float) activeImage.getWidth() * 0.5f : plainHandleSize;
-    handleHeight = activeImage.isValid() ? (float) activeImage.getHeight() * 0.5f : plainHandleSize;
+    const auto handleSize = QVShownSizeOf (activeImage, { plainHandleSize, plainHandleSize });
+    handleWidth = handleSize.x;
+    handleHeight = handleSize.y;
 
     plate.init (assets);
 }

@@ -1,5 +1,6 @@
 #include "toolkit/QVImageKnob.h"
 
+#include "toolkit/QVButton.h"
 #include "toolkit/QVGraphics.h"
 
 #include <cmath>
@@ -133,15 +134,10 @@ QVLabelProperties OrvaneKnob::makeTitleProperties (QVAssetManager* assets, const
 
 void OrvaneKnob::takeSizeFrom (const juce::Image& front)
 {
-    if (front.isValid())
-    {
-        knobWidth = (float) front.getWidth() * 0.5f;
-        knobHeight = (float) front.getHeight() * 0.5f;
-    }
-    else
-    {
-        knobWidth = knobHeight = getNominalDiameter (knobSize);
-    }
+    const float nominal = getNominalDiameter (knobSize);
+    const auto size = QVShownSizeOf (front, { nominal, nominal });
+    knobWidth = size.x;
+    knobHeight = size.y;
 }
 
 void OrvaneKnob::init (int newParamId, QVParameterDelegate* delegate, QVAssetManager* assets, KnobSize size,
