@@ -123,7 +123,6 @@ QVRadioButtons::RadioButton* QVRadioButtons::addSlot (float width, float height,
     b.index = count;
     b.delegate = this;
     b.pressed = b.selected = b.hovered = false;
-    b.setVisible (true);
     addAndMakeVisible (b);
     ++count;
     return &b;
