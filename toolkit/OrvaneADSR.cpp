@@ -111,6 +111,12 @@ int OrvaneADSR::idFor (int target) const
     }
 }
 
+bool OrvaneADSR::movesSustain() const noexcept
+{
+    // The decay and release corners move the sustain level too.
+    return sustainTargeted || horizontalTarget == decay || horizontalTarget == release;
+}
+
 juce::Array<int> OrvaneADSR::gestureIds() const
 {
     juce::Array<int> ids;
@@ -119,10 +125,7 @@ juce::Array<int> OrvaneADSR::gestureIds() const
     if (horizontalId >= 0)
         ids.add (horizontalId);
 
-    // The decay and release corners move the sustain level too.
-    const bool movesSustain = verticalTarget == 1 || horizontalTarget == decay || horizontalTarget == release;
-
-    if (movesSustain && sustainId >= 0)
+    if (movesSustain() && sustainId >= 0)
         ids.addIfNotAlreadyThere (sustainId);
 
     return ids;
@@ -134,7 +137,7 @@ void OrvaneADSR::mouseExit (const juce::MouseEvent&) {}
 void OrvaneADSR::mouseDown (const juce::MouseEvent& e)
 {
     horizontalTarget = none;
-    verticalTarget = 0;
+    sustainTargeted = false;
 
     if (callback == nullptr)
         return;
@@ -142,7 +145,7 @@ void OrvaneADSR::mouseDown (const juce::MouseEvent& e)
     const Geometry g = currentGeometry();
     const Hit hit = targetsAt (g, std::round (e.mouseDownPosition.x));
     horizontalTarget = hit.horizontal;
-    verticalTarget = hit.sustain ? 1 : 0;
+    sustainTargeted = hit.sustain;
     lastX = std::round (e.mouseDownPosition.x);
     lastY = std::round (e.mouseDownPosition.y);
 
@@ -182,19 +185,11 @@ void OrvaneADSR::mouseDrag (const juce::MouseEvent& e)
     const bool horizontalUsable = g.segment > 0.0f && std::isfinite (dx);
     const bool verticalUsable = g.areaHeight > 0.0f && std::isfinite (dy);
 
+    // The release corner moves left for a longer release.
     if (horizontalUsable)
-    {
-        if (horizontalTarget == attack)
-            changeBy (attackId, dx);
-        else if (horizontalTarget == decay)
-            changeBy (decayId, dx);
-        else if (horizontalTarget == release)
-            changeBy (releaseId, -dx);
-    }
+        changeBy (idFor (horizontalTarget), horizontalTarget == release ? -dx : dx);
 
-    const bool movesSustain = verticalTarget == 1 || horizontalTarget == decay || horizontalTarget == release;
-
-    if (verticalUsable && movesSustain)
+    if (verticalUsable && movesSustain())
         changeBy (sustainId, -dy);
 
     repaint();
@@ -206,7 +201,7 @@ void OrvaneADSR::mouseUp (const juce::MouseEvent&)
         reportEndChange (id);
 
     horizontalTarget = none;
-    verticalTarget = 0;
+    sustainTargeted = false;
     repaint();
 }
 
@@ -236,7 +231,7 @@ void OrvaneADSR::paint (juce::Graphics& gr)
     if (horizontalTarget == decay)
         gr.strokePath (lineBetween (g.peak, g.decayEnd), highlight);
 
-    if (verticalTarget == 1)
+    if (sustainTargeted)
         gr.strokePath (lineBetween (g.decayEnd, g.releaseStart), highlight);
 
     if (horizontalTarget == release)
@@ -269,21 +264,19 @@ bool OrvaneADSR::refresh (bool)
     if (callback == nullptr)
         return false;
 
-    const int ids[] = { attackId, decayId, sustainId, releaseId };
+    const auto ids = getParamIds();
     bool changed = false;
 
-    for (int i = 0; i < 4; ++i)
+    for (size_t i = 0; i < ids.size(); ++i)
     {
         // A value that is not a number is taken as 0, like every widget's.
-        if (SanitiseValue (callback->currentValueForParamId (ids[i])) != cached[i])
-            changed = true;
+        const float current = SanitiseValue (callback->currentValueForParamId (ids[i]));
+        changed = changed || current != cached[i];
+        cached[i] = current;
     }
 
     if (changed)
         repaint();
-
-    for (int i = 0; i < 4; ++i)
-        cached[i] = SanitiseValue (callback->currentValueForParamId (ids[i]));
 
     return changed;
 }

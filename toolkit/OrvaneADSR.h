@@ -85,11 +85,13 @@ public:
     int getHorizontalTarget() const noexcept { return horizontalTarget; }
     // The attack, decay, sustain and release ids, in that order.
     std::array<int, 4> getParamIds() const noexcept { return { attackId, decayId, sustainId, releaseId }; }
-    bool isSustainTargeted() const noexcept { return verticalTarget == 1; }
+    bool isSustainTargeted() const noexcept { return sustainTargeted; }
     Geometry currentGeometry();
 
 private:
     int idFor (int target) const;
+    // Whether the pressed targets include the sustain level.
+    bool movesSustain() const noexcept;
     // The ids pressed on, in the order of their start of change.
     juce::Array<int> gestureIds() const;
     void changeBy (int id, float delta);
@@ -98,7 +100,7 @@ private:
     float lastX = 0.0f, lastY = 0.0f;
     int attackId = -1, decayId = -1, sustainId = -1, releaseId = -1;
     int horizontalTarget = none;
-    int verticalTarget = 0;
+    bool sustainTargeted = false;
     juce::Image defaultHandle, activeHandle;
     juce::Colour curve;
     float cached[4] = { -1.0f, -1.0f, -1.0f, -1.0f };

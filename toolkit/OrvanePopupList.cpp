@@ -63,9 +63,6 @@ void OrvanePopupList::init (int paramId, juce::Component* newHost, QVParameterDe
         for (int i = 0; i < numNotes; ++i)
             noteImages[state][i] = QVGraphics::LoadImage (assets, noteImageName (i, stateSuffixes[state]).toRawUTF8());
 
-    for (int i = 0; i < numNotes; ++i)
-        noteLabels[i] = notes[i].label;
-
     // 3. The box, drawn as this popup's own pre-rendered background.
     background.setDelegate (this);
     background.setColour (juce::Colours::transparentBlack);
@@ -100,11 +97,11 @@ void OrvanePopupList::init (int paramId, juce::Component* newHost, QVParameterDe
     for (int i = 0; i < numNotes; ++i)
     {
         choices.addButton (assets, noteImages[onState][i], noteImages[offState][i], noteImages[mouseDownState][i],
-                           noteLabels[i], QVPlacement::Bottom);
+                           notes[i].label, QVPlacement::Bottom);
 
         // Shown on the plain button that stands in for missing art.
         if (i < choices.getNumButtons())
-            choices.getSlot (i).button.label = noteLabels[i];
+            choices.getSlot (i).button.label = notes[i].label;
     }
 
     addAndMakeVisible (choices);
@@ -144,11 +141,6 @@ void OrvanePopupList::updatePopupBounds()
     setBounds (opensToTheLeft ? ax - width + 1 : ax + 23, ay - 8, width, height);
 }
 
-void OrvanePopupList::resized()
-{
-    QVPopupView::resized();
-}
-
 void OrvanePopupList::paint (juce::Graphics& g)
 {
     paintRenderedBackground (g);
@@ -181,8 +173,8 @@ void OrvanePopupList::radioButtonsChange (ParameterButton* button, int index)
     const juce::Image& off = noteImages[offState][index];
     const juce::Image& down = noteImages[mouseDownState][index];
 
-    face.normalImage = off.isValid() ? off : plainNoteImage (noteLabels[index], false);
-    face.pressedImage = down.isValid() ? down : plainNoteImage (noteLabels[index], true);
+    face.normalImage = off.isValid() ? off : plainNoteImage (notes[index].label, false);
+    face.pressedImage = down.isValid() ? down : plainNoteImage (notes[index].label, true);
     face.displayWidth = (float) face.normalImage.getWidth() * 0.5f;
     face.displayHeight = (float) face.normalImage.getHeight() * 0.5f;
     face.usePressedImage = true;

@@ -48,7 +48,6 @@ public:
     void updatePopupBounds();
 
     void paint (juce::Graphics& g) override;
-    void resized() override;
     void radioButtonsChange (ParameterButton* button, int index) override;
     void btnClicked (juce::Component* button) override;
 
@@ -76,7 +75,6 @@ private:
 
     juce::Image arrowImage;
     juce::Image noteImages[3][numNotes]; // off, on, mouse-down
-    juce::String noteLabels[numNotes];
     ParameterButton anchor;
     OrvaneRadioButtons choices;
     juce::Image mirroredArrowImage;

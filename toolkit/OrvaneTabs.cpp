@@ -29,8 +29,6 @@ QVRadioButtons::RadioButton* OrvaneTabs::addTab (juce::Component* page, const ju
     return &b;
 }
 
-void OrvaneTabs::paint (juce::Graphics&) {}
-
 void OrvaneTabs::resized()
 {
     if (content == nullptr)

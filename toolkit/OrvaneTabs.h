@@ -47,7 +47,6 @@ public:
     const Tab& getTab (int i) const noexcept { return tabs[i]; }
     int getSelectedIndex() const noexcept { return selectedIndex; }
 
-    void paint (juce::Graphics&) override;
     // Every page takes the content component's whole area.
     void resized() override;
     // Shows the page of tab index alone, then lets the content component's

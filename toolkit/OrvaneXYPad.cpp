@@ -1,6 +1,6 @@
 #include "toolkit/OrvaneXYPad.h"
 
-#include "toolkit/QVAssetManager.h"
+#include "toolkit/QVButton.h"
 #include "toolkit/QVGraphics.h"
 
 #include <cmath>
@@ -10,12 +10,7 @@ void OrvaneXYPad::init (int xParamId, int yParamId, QVParameterDelegate* delegat
 {
     setParamId (-2);
 
-    QVLabelProperties axisTitles;
-    juce::Font titleFont = assets != nullptr ? QVGraphics::GetFont (*assets, "fonts/overpass-regular.ttf") : juce::Font();
-    titleFont.setHeight (24.0f);
-    axisTitles.font = titleFont;
-    axisTitles.textColour = axisTitles.secondColour = axisTitles.thirdColour = juce::Colour (titleColour);
-    titleProperties = axisTitles;
+    titleFont = QVGraphics::GetFont (assets, "fonts/overpass-regular.ttf", 24.0f);
 
     active = false;
     setCallback (delegate);
@@ -34,8 +29,9 @@ void OrvaneXYPad::init (int xParamId, int yParamId, QVParameterDelegate* delegat
     activeImage = QVGraphics::LoadImage (assets, "xy_active.png");
     defaultImage = QVGraphics::LoadImage (assets, "xy_default.png");
     // Without the art the handle keeps the art's size and is drawn plain.
-    handleWidth = activeImage.isValid() ? (float) activeImage.getWidth() * 0.5f : plainHandleSize;
-    handleHeight = activeImage.isValid() ? (float) activeImage.getHeight() * 0.5f : plainHandleSize;
+    const auto handleSize = QVShownSizeOf (activeImage, { plainHandleSize, plainHandleSize });
+    handleWidth = handleSize.x;
+    handleHeight = handleSize.y;
 
     plate.init (assets);
 }
@@ -180,7 +176,7 @@ bool OrvaneXYPad::refresh (bool notify)
             setValueForParamId (id, current);
 
             if (notify)
-                reportValueChanged (id, id == xId ? xValue : yValue);
+                reportValueChanged (id, current);
 
             changed = true;
         }
@@ -195,8 +191,8 @@ void OrvaneXYPad::drawForeground (juce::Graphics& g, juce::Rectangle<float> rect
     const juce::Rectangle<float> bounds (point.x, point.y, rect.getWidth(), rect.getHeight());
     plate.drawBackground (g, bounds, point);
 
-    g.setFont (titleProperties.font);
-    g.setColour (titleProperties.textColour);
+    g.setFont (titleFont);
+    g.setColour (juce::Colour (titleColour));
     g.drawText (xTitle,
                 juce::Rectangle<float> (bounds.getX(), bounds.getY() + 16.0f, juce::jmax (bounds.getWidth(), 0.0f),
                                         juce::jmax (bounds.getHeight() - 32.0f, 0.0f)),
@@ -206,7 +202,7 @@ void OrvaneXYPad::drawForeground (juce::Graphics& g, juce::Rectangle<float> rect
         return;
 
     juce::GlyphArrangement glyphs;
-    glyphs.addCurtailedLineOfText (titleProperties.font, yTitle, 0.0f, 0.0f, 1.0e10f, false);
+    glyphs.addCurtailedLineOfText (titleFont, yTitle, 0.0f, 0.0f, 1.0e10f, false);
     juce::Path path;
     glyphs.createPath (path);
     const auto tb = path.getBounds();

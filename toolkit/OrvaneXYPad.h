@@ -55,7 +55,7 @@ public:
     juce::Point<float> getHandlePosition() const;
 
 private:
-    QVLabelProperties titleProperties;
+    juce::Font titleFont;
     int lastX = 0, lastY = 0;
     bool active = false;
     int xId = -1, yId = -1;

@@ -60,8 +60,6 @@ void QVButton::paint (juce::Graphics& g)
     QVDrawStretched (g, image, { x, y, displayWidth, displayHeight });
 }
 
-void QVButton::resized() {}
-
 void QVButton::drawGeneric (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();

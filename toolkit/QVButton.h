@@ -38,7 +38,6 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
-    void resized() override;
     virtual void drawGeneric (juce::Graphics& g);
 
     bool isPressed() const noexcept { return pressed; }

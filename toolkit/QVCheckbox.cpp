@@ -80,8 +80,6 @@ void QVCheckbox::mouseExit (const juce::MouseEvent&) { reportHoverEnd (paramId);
 
 void QVCheckbox::resized() { button.setBounds (getLocalBounds()); }
 
-void QVCheckbox::setValue (float v) { setValue (v, true); }
-
 void QVCheckbox::setValue (float v, bool updateButton)
 {
     if (v == value)
@@ -95,8 +93,6 @@ void QVCheckbox::setValue (float v, bool updateButton)
         button.repaint();
     }
 }
-
-void QVCheckbox::setValueForParamId (int, float v) { setValue (v, true); }
 
 void QVCheckbox::switchButtonStateChange (juce::Component*, bool state)
 {

@@ -68,11 +68,10 @@ public:
     void mouseExit (const juce::MouseEvent& e) override;
     void resized() override;
 
-    void setValue (float v) override;
+    using QVParameterComponent::setValue;
     // When v differs from the stored value: stores it and, with the flag,
     // shows the button on for v >= 0.5.
     void setValue (float v, bool updateButton) override;
-    void setValueForParamId (int id, float v) override;
 
     // start, changed with 1 or 0, end.
     void switchButtonStateChange (juce::Component* button, bool state) override;

@@ -68,7 +68,7 @@ juce::Font QVGraphics::GetFont (QVAssetManager* manager, const char* name, float
 }
 
 void QVGraphics::DrawRotatedImageInRect (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> r,
-                                         float angle, float)
+                                         float angle)
 {
     if (! image.isValid() || image.getWidth() <= 0 || ! (r.getWidth() > 0.0f))
         return;

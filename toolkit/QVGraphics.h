@@ -22,10 +22,9 @@ public:
 
     // Draws the whole image turned by angle (radians, clockwise) about its
     // centre and scaled uniformly to r's width, its top-left corner at r's.
-    // r's height is not used. A null image or an empty r draws nothing. The
-    // flag is unused.
+    // r's height is not used. A null image or an empty r draws nothing.
     static void DrawRotatedImageInRect (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> r,
-                                        float angle, float = 0.0f);
+                                        float angle);
 
     // True when FreeType accepts the bytes as a scalable face with glyphs and
     // a non-degenerate height. Typefaces must never be made from anything else.

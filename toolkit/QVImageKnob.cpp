@@ -1,5 +1,6 @@
 #include "toolkit/QVImageKnob.h"
 
+#include "toolkit/QVButton.h"
 #include "toolkit/QVGraphics.h"
 
 #include <cmath>
@@ -58,8 +59,6 @@ void QVImageKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     turnWheel (e, wheel);
 }
 
-void QVImageKnob::setValue (float v) { setValue (v, true); }
-
 void QVImageKnob::setValue (float v, bool repaintNow)
 {
     if (v == value)
@@ -67,8 +66,6 @@ void QVImageKnob::setValue (float v, bool repaintNow)
 
     QVParameterComponent::setValue (v, repaintNow);
 }
-
-void QVImageKnob::setValueForParamId (int, float v) { setValue (v, true); }
 
 float QVImageKnob::getRotationAngleForValue (float v) const { return (2.0f * v - 1.0f) * rotationRange; }
 
@@ -137,15 +134,10 @@ QVLabelProperties OrvaneKnob::makeTitleProperties (QVAssetManager* assets, const
 
 void OrvaneKnob::takeSizeFrom (const juce::Image& front)
 {
-    if (front.isValid())
-    {
-        knobWidth = (float) front.getWidth() * 0.5f;
-        knobHeight = (float) front.getHeight() * 0.5f;
-    }
-    else
-    {
-        knobWidth = knobHeight = getNominalDiameter (knobSize);
-    }
+    const float nominal = getNominalDiameter (knobSize);
+    const auto size = QVShownSizeOf (front, { nominal, nominal });
+    knobWidth = size.x;
+    knobHeight = size.y;
 }
 
 void OrvaneKnob::init (int newParamId, QVParameterDelegate* delegate, QVAssetManager* assets, KnobSize size,

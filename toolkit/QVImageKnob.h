@@ -30,12 +30,10 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
-    void resized() override {}
 
-    void setValue (float v) override;
+    using QVParameterComponent::setValue;
     // Stores and repaints only when v differs from the stored value.
     void setValue (float v, bool repaintNow) override;
-    void setValueForParamId (int id, float v) override;
 
     // Radians clockwise from twelve o'clock: -rotationRange at 0, 0 at 0.5,
     // +rotationRange at 1.

@@ -71,8 +71,6 @@ void QVMeters::paint (juce::Graphics& g)
     }
 }
 
-void QVMeters::resized() {}
-
 void QVMeters::drawGenericLed (juce::Graphics& g, juce::Rectangle<float> square, int colourClass)
 {
     static const juce::uint32 colours[] = { 0xff55dd55, 0xffaaee55, 0xffff5555, 0xff202020 };

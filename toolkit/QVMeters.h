@@ -39,7 +39,6 @@ public:
     juce::Rectangle<float> ledBounds (int i) const;
 
     void paint (juce::Graphics& g) override;
-    void resized() override;
     virtual void drawGenericLed (juce::Graphics& g, juce::Rectangle<float> square, int colourClass);
 
     juce::Image greenImage, yellowImage, redImage, offImage;

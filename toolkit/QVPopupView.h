@@ -76,7 +76,6 @@ public:
     bool hasBoxImage() const noexcept { return box.hasPieces(); }
     float getCornerSize() const noexcept { return cornerSize; }
     juce::Colour getCentreColour() const noexcept { return centreColour; }
-    void setCentreColour (juce::Colour c) noexcept { centreColour = c; }
     bool isPresented() const noexcept { return getParentComponent() != nullptr; }
 
     bool usePlate = false;

@@ -1,6 +1,5 @@
 #include "toolkit/QVRadioButtons.h"
 
-#include "toolkit/QVAssetManager.h"
 #include "toolkit/QVButton.h"
 #include "toolkit/QVGraphics.h"
 #include "toolkit/QVScale9.h"
@@ -124,14 +123,10 @@ QVRadioButtons::RadioButton* QVRadioButtons::addSlot (float width, float height,
     b.index = count;
     b.delegate = this;
     b.pressed = b.selected = b.hovered = false;
-    b.setVisible (true);
     addAndMakeVisible (b);
     ++count;
     return &b;
 }
-
-void QVRadioButtons::mouseEnter (const juce::MouseEvent& e) { QVParameterComponent::mouseEnter (e); }
-void QVRadioButtons::mouseExit (const juce::MouseEvent& e) { QVParameterComponent::mouseExit (e); }
 
 void QVRadioButtons::resized()
 {
@@ -199,19 +194,9 @@ bool OrvaneRadioButtons::addButton (QVAssetManager* assets, juce::Image on, juce
     b->onImage = on;
     b->mouseDownImage = mouseDown;
 
-    juce::Font font = assets != nullptr ? QVGraphics::GetFont (*assets, titleFontName) : juce::Font();
-    font.setHeight (24.0f);
-
-    QVLabelProperties labels;
-    labels.placement = QVPlacement::Bottom;
-    labels.textColour = labels.secondColour = labels.thirdColour = juce::Colour (0xff4a4a4a);
-    labels.fourthValue = labels.fifthValue = 0;
-    labels.sixthValue = 0.0f;
-    labels.seventhValue = 3.0f;
-    labels.offset = { 0.0f, -2.0f };
-    labels.font = font;
-    labels.fontHeight = 24.0f;
-    b->initBackgroundDrawing (juce::Image(), buttonTitle, labels);
+    b->initBackgroundDrawing (juce::Image(), buttonTitle,
+                              QVLabelProperties::ForWidgetTitle (QVGraphics::GetFont (assets, titleFontName, 24.0f), 24.0f,
+                                                                 QVPlacement::Bottom, { 0.0f, -2.0f }));
     return true;
 }
 

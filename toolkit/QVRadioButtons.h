@@ -79,8 +79,6 @@ public:
     // all ten slots are used.
     RadioButton* addSlot (float width, float height, float gap);
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
     void resized() override;
     using QVParameterComponent::setValue;
     // Stores v as given and selects the button the mode gives for it.

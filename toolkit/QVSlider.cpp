@@ -22,12 +22,6 @@ void QVSlider::mouseDoubleClick (const juce::MouseEvent&) { resetToDefaultValue(
 
 void QVSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) { turnWheel (e, wheel); }
 
-void QVSlider::setValue (float v) { setValue (v, true); }
-
-void QVSlider::setValue (float v, bool repaintNow) { QVParameterComponent::setValue (v, repaintNow); }
-
-void QVSlider::setValueForParamId (int, float v) { setValue (v, true); }
-
 juce::Rectangle<float> QVSlider::getHandleBounds() const
 {
     const float w = (float) getWidth();
@@ -58,9 +52,6 @@ void QVSlider::paint (juce::Graphics& g)
         return;
     }
 
-    if (drawTrackImage && trackImage.isValid())
-        g.drawImage (trackImage, getTrackBounds());
-
     g.drawImage (handleImage, getHandleBounds());
 }
 
@@ -82,14 +73,11 @@ void QVSlider::drawGeneric (juce::Graphics& g)
 void OrvaneSlider::init (int newParamId, QVParameterDelegate* delegate, QVAssetManager* assets,
                          QVPlacement::Placement, juce::String newTitle, bool)
 {
-    horizontalHandleImage = QVGraphics::LoadImage (assets, "fader_handle_horizontal.png");
-    verticalHandleImage = QVGraphics::LoadImage (assets, "fader_handle_vertical.png");
-
     setParamId (newParamId);
     setCallback (delegate);
 
     horizontal = false;
-    handleImage = verticalHandleImage;
+    handleImage = QVGraphics::LoadImage (assets, "fader_handle_vertical.png");
     handleHeight = 18.0f;
     handleWidth = 38.0f;
 

@@ -29,10 +29,6 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
 
-    void setValue (float v) override;
-    void setValue (float v, bool repaintNow) override;
-    void setValueForParamId (int id, float v) override;
-
     // Vector drawing used when there is no handle image.
     virtual void drawGeneric (juce::Graphics& g);
 
@@ -46,8 +42,6 @@ protected:
     bool horizontal = false;
     float handleHeight = 0.0f;
     float handleWidth = 0.0f;
-    bool drawTrackImage = false;
-    juce::Image trackImage;
     float trackThickness = 0.0f;
 };
 
@@ -67,8 +61,4 @@ public:
 
     static constexpr int defaultWidth = 32;
     static constexpr int defaultHeight = 113;
-
-protected:
-    juce::Image horizontalHandleImage;
-    juce::Image verticalHandleImage;
 };

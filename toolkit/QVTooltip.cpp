@@ -1,6 +1,5 @@
 #include "toolkit/QVTooltip.h"
 
-#include "toolkit/QVAssetManager.h"
 #include "toolkit/QVGraphics.h"
 #include "toolkit/QVTooltipParent.h"
 
@@ -191,9 +190,7 @@ void OrvaneTooltip::loadAssets (QVAssetManager* assets)
 {
     setBubbleImage (QVGraphics::LoadImage (assets, bubbleImageName));
     arrowImage = QVGraphics::LoadImage (assets, arrowImageName);
-    juce::Font f = assets != nullptr ? QVGraphics::GetFont (*assets, fontName) : juce::Font();
-    f.setHeight (fontHeight);
-    bubbleFont = f;
+    bubbleFont = QVGraphics::GetFont (assets, fontName, fontHeight);
 }
 
 void OrvaneTooltip::setBubbleImage (const juce::Image& image)

@@ -22,6 +22,8 @@ class QVTooltip : public juce::Component, public juce::Timer
 public:
     static constexpr int timerPeriodMs = 16;
     static constexpr float maxLevel = 1.5f;
+    // How far the level moves per tick.
+    static constexpr float step = 0.1f;
 
     QVTooltip();
     ~QVTooltip() override;
@@ -57,8 +59,6 @@ public:
     void setText (const juce::String& newText);
     const juce::String& getText() const noexcept { return text; }
     float getLevel() const noexcept { return level; }
-    void setStep (float newStep) noexcept { step = newStep; }
-    float getStep() const noexcept { return step; }
     juce::Justification getJustification() const noexcept { return justification; }
     void setFont (const juce::Font& newFont) { font = newFont; }
 
@@ -73,7 +73,6 @@ protected:
     juce::String text;
     juce::Font font;
     float level = 0.0f;
-    float step = 0.1f;
     juce::Justification justification { juce::Justification::centred };
 
 private:

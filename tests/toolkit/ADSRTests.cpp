@@ -47,12 +47,6 @@ struct EnvelopeDelegate : RecordingDelegate
     }
 };
 
-QVAssetManager& missingArchive()
-{
-    static QVAssetManager assets (juce::File ("/nonexistent/Assets.qva"));
-    return assets;
-}
-
 // Width 334 gives an envelope area 300 wide (segment 90); height 146 gives
 // an area 100 high.
 struct Envelope
@@ -67,14 +61,6 @@ struct Envelope
     EnvelopeDelegate delegate;
     OrvaneADSR adsr;
 };
-
-juce::Image paintEnvelope (OrvaneADSR& adsr)
-{
-    juce::Image out (juce::Image::ARGB, juce::jmax (1, adsr.getWidth()), juce::jmax (1, adsr.getHeight()), true);
-    juce::Graphics g (out);
-    adsr.paint (g);
-    return out;
-}
 } // namespace
 
 TEST (ADSR, HitTestTable)
@@ -212,7 +198,7 @@ TEST (ADSR, TooSmallToHaveASegmentOrHeightIgnoresThatAxis)
     Envelope none (0.5f, 0.5f, 0.5f, 0.5f, 0, 0);
     pressDragRelease (none.adsr, { 0, 0 }, { { 10, 10 } });
     EXPECT_TRUE (none.delegate.gesturesBalanced());
-    EXPECT_TRUE (paintEnvelope (none.adsr).isValid());
+    EXPECT_TRUE (paintedBy (none.adsr).isValid());
     for (const auto& [id, v] : none.delegate.values)
         EXPECT_TRUE (std::isfinite (v)) << id;
 }
@@ -246,7 +232,7 @@ TEST (ADSR, WithoutDelegateDoesNothingAndNeverCrashes)
     EXPECT_FALSE (adsr.refresh (true));
     EXPECT_EQ (adsr.getValueForParamId (attackId), 0.0f);
     EXPECT_EQ (adsr.getHorizontalTarget(), 0);
-    EXPECT_EQ (paintEnvelope (adsr).getPixelAt (150, 79).getAlpha(), 0);
+    EXPECT_EQ (paintedBy (adsr).getPixelAt (150, 79).getAlpha(), 0);
 }
 
 TEST (ADSR, RefreshRepaintsOnChangeAndNeverReports)
@@ -286,12 +272,12 @@ TEST (ADSR, PaintsTheCurveAndLightsTheDraggedHandle)
 {
     Envelope e (0.1f, 0.1f, 0.5f, 0.1f);
     // Sustain 0.5 in a 100-high area: the flat segment at y = 29 + 50.
-    auto image = paintEnvelope (e.adsr);
+    auto image = paintedBy (e.adsr);
     EXPECT_GT (image.getPixelAt (150, 79).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (150, 60).getAlpha(), 0);
 
     e.adsr.mouseDown (mouseAt (e.adsr, 150, 79));
-    image = paintEnvelope (e.adsr);
+    image = paintedBy (e.adsr);
     // The dragged segment is drawn again in light grey over the curve.
     const auto segment = image.getPixelAt (150, 79);
     EXPECT_GT (segment.getRed(), 0x60);
@@ -310,7 +296,7 @@ TEST (ADSR, HandlesFromTheDefaultArchiveSitOnTheCorners)
     adsr.setBounds (0, 0, 334, 146);
 
     const auto g = adsr.currentGeometry();
-    const auto image = paintEnvelope (adsr);
+    const auto image = paintedBy (adsr);
     for (const auto p : { g.peak, g.decayEnd, g.releaseStart })
         EXPECT_EQ (image.getPixelAt ((int) p.x, (int) p.y).getAlpha(), 255);
 }

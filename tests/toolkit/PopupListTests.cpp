@@ -102,12 +102,6 @@ int engineNote (int id, float v)
     p.type = ParameterTypeMap[id];
     return lengthMultiplierIndex (jspRealFromNormalised (p, v).f);
 }
-
-QVAssetManager& missingArchive()
-{
-    static QVAssetManager assets (juce::File ("/nonexistent/Assets.qva"));
-    return assets;
-}
 } // namespace
 
 TEST (PopupList, AnchorChoicesAndEngineAgreeOnTheNote)
@@ -311,11 +305,7 @@ TEST (PopupList, PaintsTheBoxTheArrowAndIsLeftOutOfTheHostBackground)
     picker.popup.btnClicked (&picker.popup.getAnchor().button);
 
     auto& popup = picker.popup;
-    juce::Image out (juce::Image::ARGB, popup.getWidth(), popup.getHeight(), true);
-    {
-        juce::Graphics g (out);
-        popup.paint (g);
-    }
+    const juce::Image out = paintedBy (popup);
     EXPECT_EQ (out.getPixelAt (popup.getWidth() - 12, popup.getHeight() / 2).getARGB(), 0xff445566u); // middle fill
     EXPECT_EQ (out.getPixelAt (popup.getWidth() - 3, 3).getARGB(), 0xff112233u); // corner
     EXPECT_EQ (out.getPixelAt (2, 10).getARGB(), 0xffffff00u);                     // arrow at (0, 7), 6 x 10

@@ -6,18 +6,12 @@
 #include "toolkit/QVAssetManager.h"
 #include "toolkit/QVTooltip.h"
 
+using widgettest::missingArchive;
+using widgettest::paintedBy;
 using widgettest::solidImage;
 
 namespace
 {
-juce::Image paintTooltip (QVTooltip& tip)
-{
-    juce::Image out (juce::Image::ARGB, juce::jmax (1, tip.getWidth()), juce::jmax (1, tip.getHeight()), true);
-    juce::Graphics g (out);
-    tip.paint (g);
-    return out;
-}
-
 // A content area with a 40 x 40 target at (100, 100) inside it, reached
 // through a plain container at (30, 20).
 struct Host
@@ -267,7 +261,7 @@ TEST (Tooltip, BubbleIsDrawnFromItsNinePiecesAndTheArrowUnderTheMiddle)
     tip.setArrowImage (solidImage (20, 12, juce::Colour (0xffff0000)));
     tip.present (&host.target, 95, 15, QVPlacement::Top, 2.0f, {}, juce::Justification::centred);
 
-    const auto image = paintTooltip (tip);
+    const auto image = paintedBy (tip);
     ASSERT_EQ (image.getWidth(), 100);
     EXPECT_EQ (image.getPixelAt (2, 2).getARGB(), 0xff102030u);    // corner, c = 10
     EXPECT_EQ (image.getPixelAt (30, 18).getARGB(), 0xff405060u);  // middle fill
@@ -293,7 +287,7 @@ TEST (Tooltip, BubbleTooSmallOrMissingFallsBackToPlainBackground)
 
         tip.present (&host.target, 40, 15, QVPlacement::Top, 2.0f, {}, juce::Justification::centred);
         tip.setText ("50%");
-        const auto image = paintTooltip (tip);
+        const auto image = paintedBy (tip);
 
         // The plain tooltip's light fill, not the bubble image's red.
         const auto middle = image.getPixelAt (2, 18);
@@ -305,10 +299,9 @@ TEST (Tooltip, BubbleTooSmallOrMissingFallsBackToPlainBackground)
 
 TEST (Tooltip, MissingArchiveGivesDefaultsAndPaints)
 {
-    QVAssetManager assets (juce::File ("/nonexistent/Assets.qva"));
     Host host;
     OrvaneTooltip tip;
-    tip.loadAssets (&assets);
+    tip.loadAssets (&missingArchive());
 
     EXPECT_FALSE (tip.getBubble().hasPieces());
     EXPECT_FALSE (tip.getArrowImage().isValid());
@@ -319,7 +312,7 @@ TEST (Tooltip, MissingArchiveGivesDefaultsAndPaints)
     tip.setText ("100%");
     EXPECT_GT (tip.getWidth(), 0);
     EXPECT_EQ (tip.getHeight(), 36);
-    EXPECT_TRUE (paintTooltip (tip).isValid());
+    EXPECT_TRUE (paintedBy (tip).isValid());
 }
 
 #ifdef TAMRO_DEFAULT_ARCHIVE

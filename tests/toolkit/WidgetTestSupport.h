@@ -1,10 +1,12 @@
 #pragma once
 
 // Helpers shared by the widget tests: a delegate that records every call as
-// one line of text, and synthesised mouse events.
+// one line of text, synthesised mouse events, an archive that is not there
+// and pictures of what a widget paints.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "toolkit/QVAssetManager.h"
 #include "toolkit/QVParameterDelegate.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +185,24 @@ inline juce::Image solidImage (int w, int h, juce::Colour c)
     juce::Image image (juce::Image::ARGB, w, h, false);
     image.clear (image.getBounds(), c);
     return image;
+}
+
+// An asset manager whose archive does not exist: every widget set up with it
+// falls back to its plain look.
+inline QVAssetManager& missingArchive()
+{
+    static QVAssetManager assets (juce::File ("/nonexistent/Assets.qva"));
+    return assets;
+}
+
+// What c's own paint draws (its children left out) on a transparent image
+// of c's size, at least 1 x 1.
+inline juce::Image paintedBy (juce::Component& c)
+{
+    juce::Image out (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
+    juce::Graphics g (out);
+    c.paint (g);
+    return out;
 }
 
 // What c paints over its whole area, at its own size.

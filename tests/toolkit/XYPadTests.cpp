@@ -13,20 +13,6 @@ namespace
 constexpr int xId = 1;
 constexpr int yId = 2;
 
-QVAssetManager& missingArchive()
-{
-    static QVAssetManager assets (juce::File ("/nonexistent/Assets.qva"));
-    return assets;
-}
-
-juce::Image paintPad (OrvaneXYPad& pad)
-{
-    juce::Image out (juce::Image::ARGB, pad.getWidth(), pad.getHeight(), true);
-    juce::Graphics g (out);
-    pad.paint (g);
-    return out;
-}
-
 struct Pad
 {
     explicit Pad (int w = 100, int h = 100, float start = 0.0f)
@@ -232,7 +218,7 @@ TEST (XYPad, MissingArchiveGivesAPlainHandleAndPaintsTheCrosshair)
     const float s = OrvaneXYPad::plainHandleSize;
     EXPECT_EQ (p.pad.getHandleSize(), juce::Point<float> (s, s));
 
-    const auto image = paintPad (p.pad);
+    const auto image = paintedBy (p.pad);
     // A dark dot in the middle, where the handle is for 0.5, 0.5.
     EXPECT_GT (image.getPixelAt (50, 50).getAlpha(), 0x80);
     EXPECT_LT (image.getPixelAt (50, 50).getBrightness(), 0.3f);
@@ -261,7 +247,7 @@ TEST (XYPad, HandleTravelsInsideTheInsetAndTheBackgroundHasThePanel)
 
     // x = y = 1: top right, 8 pixels inside both edges.
     EXPECT_EQ (pad.getHandlePosition(), juce::Point<float> (120.0f - handle.x - 8.0f, 8.0f));
-    const auto image = paintPad (pad);
+    const auto image = paintedBy (pad);
     const auto centre = pad.getHandlePosition() + handle / 2.0f;
     EXPECT_EQ (image.getPixelAt ((int) centre.x, (int) centre.y).getAlpha(), 255);
     EXPECT_EQ (image.getPixelAt (4, 96).getAlpha(), 0);
