@@ -625,8 +625,10 @@ TEST (ProductEditor, TooltipBubblesStayInsideTheWindowMovedAsLittleAsNeeded)
             // only until it touches that edge.
             const float centredX = shown.targetX - (float) shown.bubble.getWidth() / 2.0f;
             if (std::abs ((float) shown.bubble.getX() - centredX) > 1.0f)
+            {
                 EXPECT_TRUE (shown.bubble.getX() == 0 || shown.bubble.getRight() == window.getRight())
                     << shown.bubble.toString();
+            }
             EXPECT_NEAR (shown.arrowX, shown.targetX, 1.0f);
         }
     }
@@ -651,11 +653,17 @@ TEST (ProductEditor, TooltipBubblesStayInsideTheWindowMovedAsLittleAsNeeded)
         editor.setSize (e.width, e.width == 1024 ? 335 : 177);
         const auto shown = present (*editor.getWidget (e.id), e.id);
         if (e.left >= 0)
+        {
             EXPECT_EQ (shown.bubble.getX(), e.left);
+        }
         if (e.top >= 0)
+        {
             EXPECT_EQ (shown.bubble.getY(), e.top);
+        }
         if (e.right >= 0)
+        {
             EXPECT_EQ (shown.bubble.getRight(), e.right);
+        }
     }
 }
 
@@ -678,7 +686,9 @@ TEST (ProductEditor, TheMovedNotePickerStillPointsAtItsButton)
         picker.btnClicked (&anchor.button);
         ASSERT_TRUE (picker.isPresented());
         if (width == 570)
+        {
             EXPECT_LT (picker.getY(), anchor.getY() - 8) << "moved up";
+        }
 
         // One point above the anchor's top, whatever the move, and at the
         // side the picker opens to.
@@ -779,7 +789,9 @@ TEST (ProductEditor, WithoutArchiveKnobFacesAreOpaqueAndTheTempoReads)
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
                 if (std::hypot (x + 0.5f - r, y + 0.5f - r) < r - 1.5f)
+                {
                     ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 255) << x << ", " << y;
+                }
     }
 
     auto& delay = *editor.getWidget (Id::DelayTempo);

@@ -30,6 +30,7 @@ class TestWidget : public QVParameterComponent
 public:
     int setValueCalls = 0;
 
+    using QVParameterComponent::setValue;
     void setValue (float v) override
     {
         ++setValueCalls;
@@ -235,6 +236,7 @@ class SiblingKiller : public QVParameterComponent
 public:
     std::unique_ptr<juce::Component>* victim = nullptr;
 
+    using QVParameterComponent::setValue;
     void setValue (float v) override
     {
         QVParameterComponent::setValue (v);
