@@ -298,8 +298,6 @@ void TamroAudioProcessorEditor::buildWidgets()
         widget.setVisible(true);
         page.addChildComponent(widget);
     };
-    // The resizeable knobs share one set of their 28 images.
-    const auto knobImages = ResizeableOrvaneKnob::loadSizeImages(&a);
     constexpr auto plainSize = OrvaneKnob::XS;
     constexpr auto plainStyle = OrvaneKnob::Shadow;
 
@@ -330,11 +328,11 @@ void TamroAudioProcessorEditor::buildWidgets()
     filterPlate.init(&a);
     titled(filterPlate, "FILTER");
     add(lfo, filterPlate);
-    hpFreq.init(Id::HPFreq, this, &a, "HP", knobImages);
+    hpFreq.init(Id::HPFreq, this, &a, "HP");
     add(lfo, hpFreq);
     hpReso.init(Id::HPReso, this, &a, plainSize, plainStyle, "");
     add(lfo, hpReso);
-    lpFreq.init(Id::LPFreq, this, &a, "LP", knobImages);
+    lpFreq.init(Id::LPFreq, this, &a, "LP");
     add(lfo, lpFreq);
     lpReso.init(Id::LPReso, this, &a, plainSize, plainStyle, "");
     add(lfo, lpReso);
@@ -367,7 +365,7 @@ void TamroAudioProcessorEditor::buildWidgets()
     add(lfo, lfoToPitch);
     lfoPitchModWheel.init(Id::LFOPitchModWheel, this, &a, "", QVPlacement::Bottom);
     add(lfo, lfoPitchModWheel);
-    lfoSpeed.init(Id::LFOFrequency, this, &a, "SPEED", knobImages);
+    lfoSpeed.init(Id::LFOFrequency, this, &a, "SPEED");
     add(lfo, lfoSpeed);
     lfoNotePicker.init(Id::LFOLengthMultiplier, &lfo, this, &a);
     add(lfo, lfoNotePicker.getAnchor());
@@ -400,9 +398,9 @@ void TamroAudioProcessorEditor::buildWidgets()
     add(fx, delayHP);
     delayLP.init(Id::DelayLP, this, &a, plainSize, plainStyle, "LP");
     add(fx, delayLP);
-    delayFeedback.init(Id::DelayFeedback, this, &a, "FEEDBACK", knobImages);
+    delayFeedback.init(Id::DelayFeedback, this, &a, "FEEDBACK");
     add(fx, delayFeedback);
-    delayMix.init(Id::DelayMix, this, &a, "MIX", knobImages);
+    delayMix.init(Id::DelayMix, this, &a, "MIX");
     add(fx, delayMix);
     feedbackArrows = QVGraphics::LoadImage(&a, "tamro/fb_arrows.png");
     feedbackArrowsSmall = QVGraphics::LoadImage(&a, "tamro/fb_arrows2.png");
@@ -425,11 +423,11 @@ void TamroAudioProcessorEditor::buildWidgets()
     auto& master = masterPageComponent;
     legatoMode.init(Id::LegatoMode, this, &a, "LEGATO", QVPlacement::Left);
     add(master, legatoMode);
-    legatoTime.init(Id::LegatoTime, this, &a, "GLIDE", knobImages);
+    legatoTime.init(Id::LegatoTime, this, &a, "GLIDE");
     add(master, legatoTime);
-    pitchBendRange.init(Id::PitchBendRange, this, &a, "PB RANGE", knobImages);
+    pitchBendRange.init(Id::PitchBendRange, this, &a, "PB RANGE");
     add(master, pitchBendRange);
-    mainVolume.init(Id::MainVolume, this, &a, "OUTPUT", knobImages);
+    mainVolume.init(Id::MainVolume, this, &a, "OUTPUT");
     add(master, mainVolume);
     gainVelMod.init(Id::GainVelMod, this, &a, "VEL MOD", QVPlacement::Left);
     add(master, gainVelMod);

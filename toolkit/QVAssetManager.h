@@ -52,6 +52,16 @@ public:
     // Frees a cached entry for every holder; harmless for unknown names.
     void unloadAsset (const char* name);
 
+    // What users of the manager make from its entries (decoded images,
+    // typefaces), kept for the manager's lifetime so that an entry several
+    // widgets use is made once. The manager only owns it.
+    struct DecodedForms
+    {
+        virtual ~DecodedForms() = default;
+    };
+    DecodedForms* getDecodedForms() const noexcept { return decodedForms.get(); }
+    void setDecodedForms (std::unique_ptr<DecodedForms> forms) { decodedForms = std::move (forms); }
+
     // Number of entries in a directory that passed the checks; 0 otherwise.
     int getNumEntries() const noexcept;
     bool isStreamed() const noexcept { return streamed; }
@@ -77,6 +87,7 @@ private:
     void* header = nullptr;
     juce::int64 archiveLength = 0;
     juce::uint32 entryCount = 0;
+    std::unique_ptr<DecodedForms> decodedForms;
 
     JUCE_DECLARE_NON_COPYABLE (QVAssetManager)
 };

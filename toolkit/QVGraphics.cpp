@@ -2,8 +2,33 @@
 
 #include "toolkit/QVAssetManager.h"
 
+#include <map>
+#include <string>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+namespace
+{
+// The typefaces and images made from one manager's entries, by entry name;
+// entries that gave nothing are remembered too.
+struct Decoded : QVAssetManager::DecodedForms
+{
+    std::map<std::string, juce::Typeface::Ptr> typefaces;
+    std::map<std::string, juce::Image> images;
+};
+
+Decoded& decodedFormsOf (QVAssetManager& manager)
+{
+    if (auto* forms = dynamic_cast<Decoded*> (manager.getDecodedForms()))
+        return *forms;
+
+    auto forms = std::make_unique<Decoded>();
+    auto& result = *forms;
+    manager.setDecodedForms (std::move (forms));
+    return result;
+}
+} // namespace
 
 bool QVGraphics::IsUsableFontData (const void* data, size_t size)
 {
@@ -32,32 +57,52 @@ bool QVGraphics::IsUsableFontData (const void* data, size_t size)
 
 juce::Font QVGraphics::GetFont (QVAssetManager& manager, const char* name, bool)
 {
-    int size = 0;
-    const void* data = manager.loadAsset (name, size);
-
-    if (data == nullptr || ! IsUsableFontData (data, (size_t) size))
+    if (name == nullptr)
         return juce::Font();
 
-    if (auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size))
-        return juce::Font (typeface);
+    auto& typefaces = decodedFormsOf (manager).typefaces;
+    auto found = typefaces.find (name);
 
-    return juce::Font();
+    if (found == typefaces.end())
+    {
+        int size = 0;
+        const void* data = manager.loadAsset (name, size);
+        juce::Typeface::Ptr typeface;
+
+        if (data != nullptr && IsUsableFontData (data, (size_t) size))
+            typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+
+        found = typefaces.emplace (name, typeface).first;
+    }
+
+    return found->second != nullptr ? juce::Font (found->second) : juce::Font();
 }
 
 juce::Image QVGraphics::LoadImage (QVAssetManager* manager, const char* name)
 {
-    if (manager == nullptr)
+    if (manager == nullptr || name == nullptr)
         return {};
 
-    int size = 0;
-    const void* data = manager->loadAsset (name, size);
+    // Images are shared, never drawn into: whoever changes one makes a copy.
+    auto& images = decodedFormsOf (*manager).images;
+    auto found = images.find (name);
 
-    if (data == nullptr)
-        return {};
+    if (found == images.end())
+    {
+        int size = 0;
+        const void* data = manager->loadAsset (name, size);
+        juce::Image image;
 
-    juce::Image image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
-    manager->unloadAsset (name);
-    return image;
+        if (data != nullptr)
+        {
+            image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+            manager->unloadAsset (name);
+        }
+
+        found = images.emplace (name, image).first;
+    }
+
+    return found->second;
 }
 
 juce::Font QVGraphics::GetFont (QVAssetManager* manager, const char* name, float height)

@@ -272,13 +272,7 @@ std::array<ResizeableOrvaneKnob::SizeImages, OrvaneKnob::numSizes> ResizeableOrv
 void ResizeableOrvaneKnob::init (int newParamId, QVParameterDelegate* delegate, QVAssetManager* assets,
                                  const juce::String& newTitle)
 {
-    init (newParamId, delegate, assets, newTitle, loadSizeImages (assets));
-}
-
-void ResizeableOrvaneKnob::init (int newParamId, QVParameterDelegate* delegate, QVAssetManager* assets,
-                                 const juce::String& newTitle, const std::array<SizeImages, numSizes>& images)
-{
-    sizeImages = images;
+    sizeImages = loadSizeImages (assets);
     smallLabel = makeTitleProperties (assets, "fonts/overpass-regular.ttf", 24.0f);
     largeLabel = makeTitleProperties (assets, "fonts/overpass-semibold.ttf", 30.0f);
 

@@ -140,14 +140,10 @@ public:
         std::array<juce::Image, numStyles> back;
     };
 
-    // Loads the front and the six back images of every size (28 images),
-    // then shows size 0, style 0. assets may be null.
+    // Takes the front and the six back images of every size (28 images;
+    // the manager decodes each once for all knobs), then shows size 0,
+    // style 0. assets may be null.
     void init (int paramId, QVParameterDelegate* delegate, QVAssetManager* assets, const juce::String& title);
-    // The same with images loaded before (loadSizeImages), which knobs
-    // share instead of each decoding its own 28.
-    void init (int paramId, QVParameterDelegate* delegate, QVAssetManager* assets, const juce::String& title,
-               const std::array<SizeImages, numSizes>& images);
-    static std::array<SizeImages, numSizes> loadSizeImages (QVAssetManager* assets);
 
     // Takes the size and style (each clamped to its table), the matching
     // images and title settings (smallLabel for sizes 0 and 1, else
@@ -163,6 +159,7 @@ public:
     QVLabelProperties largeLabel;
 
 private:
+    static std::array<SizeImages, numSizes> loadSizeImages (QVAssetManager* assets);
     void showCurrentSize();
 };
 

@@ -70,6 +70,11 @@ TEST (Graphics, GetFontMakesTheArchivedTypefaceAndKeepsItLoaded)
     EXPECT_FLOAT_EQ (font.getHeight(), 14.0f);
     EXPECT_GT (font.getStringWidthFloat ("Release"), 0.0f);
     EXPECT_TRUE (m.isCached ("fonts/overpass-regular.ttf"));
+
+    // Every font of the entry shares the one typeface made from it.
+    const juce::Font again = QVGraphics::GetFont (&m, "fonts/overpass-regular.ttf", 20.0f);
+    EXPECT_EQ (again.getTypefacePtr().get(), font.getTypefacePtr().get());
+    EXPECT_FLOAT_EQ (again.getHeight(), 20.0f);
 }
 
 TEST (Graphics, LoadImageDecodesAndReleasesTheEntry)
@@ -86,6 +91,12 @@ TEST (Graphics, LoadImageDecodesAndReleasesTheEntry)
     EXPECT_EQ (loaded.getPixelAt (1, 2).getARGB(), 0xff336699u);
     EXPECT_FALSE (m.isCached ("knob.png"));
 
+    // Decoded once: a second load shares the pixels of the first.
+    const juce::Image again = QVGraphics::LoadImage (&m, "knob.png");
+    EXPECT_EQ (again.getPixelData(), loaded.getPixelData());
+    EXPECT_FALSE (m.isCached ("knob.png"));
+
+    EXPECT_FALSE (QVGraphics::LoadImage (&m, "broken.png").isValid());
     EXPECT_FALSE (QVGraphics::LoadImage (&m, "broken.png").isValid());
     EXPECT_FALSE (m.isCached ("broken.png"));
     EXPECT_FALSE (QVGraphics::LoadImage (&m, "missing.png").isValid());

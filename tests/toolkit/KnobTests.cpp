@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ParameterTables.h"
 #include "toolkit/QVAssetManager.h"
 #include "toolkit/QVDynamicImage.h"
 #include "toolkit/QVGraphics.h"
@@ -303,15 +304,14 @@ struct ArchiveFixture
     QVAssetManager assets { juce::File (TAMRO_DEFAULT_ARCHIVE) };
 };
 
-// Knobs given one set of images loaded before share them and show what a
-// knob that loads its own shows.
+// Knobs of one asset manager share the images it decoded once and show the
+// same.
 TEST (Knob, ResizeableKnobsShareImagesLoadedOnce)
 {
     ArchiveFixture a;
-    const auto images = ResizeableOrvaneKnob::loadSizeImages (&a.assets);
     ResizeableOrvaneKnob own, shared;
-    own.init (35, nullptr, &a.assets, "FEEDBACK");
-    shared.init (39, nullptr, &a.assets, "MIX", images);
+    own.init (ParameterId::DelayFeedback, nullptr, &a.assets, "FEEDBACK");
+    shared.init (ParameterId::DelayMix, nullptr, &a.assets, "MIX");
 
     for (int size = 0; size < OrvaneKnob::numSizes; ++size)
     {
@@ -319,7 +319,7 @@ TEST (Knob, ResizeableKnobsShareImagesLoadedOnce)
         shared.setSizeAndStyle (size, 3);
         EXPECT_EQ (shared.getBounds(), own.getBounds()) << size;
         ASSERT_TRUE (shared.knobImage.isValid());
-        EXPECT_EQ (shared.knobImage, images[(size_t) size].front);
+        EXPECT_EQ (shared.knobImage, own.knobImage) << "the same pixels, decoded once";
         EXPECT_EQ (shared.backgroundSize, own.backgroundSize);
     }
 }
