@@ -1,5 +1,7 @@
 #include "editor/TamroTooltipTexts.h"
 
+#include "editor/OrvaneEditor.h"
+
 #include "engine/ParameterMappings.h"
 #include "engine/ParameterTables.h"
 #include "toolkit/QVStringHelper.h"
@@ -252,7 +254,7 @@ bool TamroTooltipTexts::needsToolTip (int paramId)
 
 float TamroTooltipTexts::getToolTipOffset (int layoutWidth, Widget widget)
 {
-    if (layoutWidth > 1000)
+    if (layoutWidth > OrvaneEditor::smallLayoutMaxWidth)
         return widget == Widget::oscillatorOrLFOPad ? -6.0f : 2.0f;
 
     return widget == Widget::other ? 2.0f : -8.0f;

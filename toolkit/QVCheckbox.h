@@ -98,7 +98,6 @@ public:
     static constexpr int defaultSize = 32;
 
     // Used by the editor's layouts only.
-    juce::Point<float> savedTitleOffset;
     juce::Point<float> tightenedTitleOffset;
     bool tightened = false;
 };
