@@ -1,5 +1,10 @@
 #include "PresetUiTestSupport.h"
 
+// 1 in the sanitizer build (set by the top-level CMakeLists.txt).
+#ifndef TAMRO_SANITIZED
+#define TAMRO_SANITIZED 0
+#endif
+
 using namespace presetui;
 
 namespace
@@ -227,6 +232,48 @@ protected:
         EXPECT_NE(field, nullptr);
         return *field;
     }
+
+    juce::ListBox& fileList()
+    {
+        auto* list = dynamic_cast<juce::ListBox*>(fileBrowser().getFileList());
+        EXPECT_NE(list, nullptr);
+        return *list;
+    }
+
+    // JUCE's path box in the browser.
+    juce::ComboBox* pathBox()
+    {
+        for (auto* child : browser().getChildren())
+            if (auto* box = dynamic_cast<juce::ComboBox*>(child))
+                return box;
+        return nullptr;
+    }
+
+    // Runs the message loop until done() holds or a long deadline passes
+    // (the file list is read on a thread of JUCE's browser).
+    static bool waitFor(const std::function<bool()>& done)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (TAMRO_SANITIZED ? 120000u : 30000u);
+        while (!done())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+            runPendingMessages();
+            juce::Thread::sleep(5);
+        }
+        return true;
+    }
+
+    // The names the open browser lists, once it has read its folder.
+    juce::StringArray listedNames()
+    {
+        auto& contents = browser().getDisplayComponent()->directoryContentsList;
+        EXPECT_TRUE(waitFor([&] { return !contents.isStillLoading(); }));
+        juce::StringArray names;
+        for (int i = 0; i < contents.getNumFiles(); ++i)
+            names.add(contents.getFile(i).getFileName());
+        return names;
+    }
 };
 
 // Records what a dialog calls back with, and whether the callback still exists.
@@ -447,6 +494,263 @@ TEST_F(EmbeddedFileBrowser, ClosingWhileItIsUpCallsNothingBack)
     }
 }
 
+TEST_F(EmbeddedFileBrowser, ANameWithoutTheSuffixIsSavedAndAskedAboutWithItAndImportListsIt)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* file;
+    };
+    const Case cases[] = {
+        { "fresh", "fresh.tamropreset" },
+        { "Lead.tamropreset", "Lead.tamropreset" },
+        { "Pad.TamroPreset", "Pad.TamroPreset" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        open(leads, 0);
+        exportsFolder().deleteRecursively();
+        ASSERT_TRUE(exportsFolder().createDirectory().wasOk());
+        const auto target = exportsFolder().getChildFile(c.file);
+
+        provider.currentState = makeChunk(1);
+        click(view().panel.exportButton);
+        choose(exportsFolder().getChildFile(c.typed));
+        EXPECT_EQ(fileBrowser().getChosenFile(), target);
+        EXPECT_TRUE(fileBrowser().confirmButton.isButtonEnabled());
+        click(fileBrowser().confirmButton);
+        EXPECT_FALSE(fileBrowser().isAskingToReplace());
+        EXPECT_EQ(fileBrowser().getParentComponent(), nullptr);
+        EXPECT_EQ(exportsFolder().findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1);
+        EXPECT_EQ(readFile(target), makePresetFile(makeChunk(1)));
+
+        // Saving the same name again asks about the file with the suffix.
+        provider.currentState = makeChunk(2);
+        click(view().panel.exportButton);
+        choose(exportsFolder().getChildFile(c.typed));
+        click(fileBrowser().confirmButton);
+        ASSERT_TRUE(fileBrowser().isAskingToReplace());
+        EXPECT_EQ(fileBrowser().overwriteQuestion.messageLabel.getText(), c.file);
+        click(fileBrowser().overwriteQuestion.deleteButton);
+        EXPECT_EQ(readFile(target), makePresetFile(makeChunk(2)));
+        EXPECT_EQ(exportsFolder().findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1);
+
+        // Import lists it.
+        click(view().panel.loadButton);
+        browser().setRoot(exportsFolder());
+        EXPECT_EQ(listedNames(), juce::StringArray(c.file));
+        fileBrowser().close();
+    }
+}
+
+TEST_F(EmbeddedFileBrowser, TabReachesTheListTheNameFieldAndGoUpOnlyAndNothingBecomesModal)
+{
+    const std::function<void()> opens[] = {
+        [this] { click(view().panel.loadButton); },
+        [this] { click(view().panel.exportButton); },
+    };
+    for (const auto& openBrowser : opens)
+    {
+        open(leads, 0);
+        click(view().revealButton);
+        openBrowser();
+        auto* list = fileBrowser().getFileList();
+        auto* name = fileBrowser().getNameField();
+        auto* up = fileBrowser().getGoUpButton();
+        ASSERT_TRUE(list != nullptr && name != nullptr && up != nullptr);
+
+        // Tab goes round these three in this order and stays in the panel.
+        juce::KeyboardFocusTraverser traverser;
+        EXPECT_EQ(traverser.getAllComponents(&fileBrowser()), (std::vector<juce::Component*>{ list, name, up }));
+        EXPECT_EQ(traverser.getNextComponent(list), name);
+        EXPECT_EQ(traverser.getNextComponent(name), up);
+        EXPECT_TRUE(fileBrowser().isKeyboardFocusContainer());
+        EXPECT_FALSE(fileBrowser().getWantsKeyboardFocus());
+
+        // JUCE's path box (its text is an editable label whose editing is
+        // modal) is out of reach: hidden, disabled, taking no clicks, and
+        // its label edits nothing. The folder shows in a line of its own.
+        auto* box = pathBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_FALSE(box->isEnabled());
+        EXPECT_FALSE(box->isTextEditable());
+        EXPECT_EQ(fileBrowser().getShownFolder(), browser().getRoot().getFullPathName());
+        const auto boxCentre = fileBrowser().getLocalPoint(box, box->getLocalBounds().getCentre());
+        auto* hit = fileBrowser().getComponentAt(boxCentre);
+        EXPECT_TRUE(hit != box && !box->isParentOf(hit));
+        std::vector<juce::Component*> arrivals { list, name, up };
+        int labels = 0;
+        for (auto* child : box->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+            {
+                ++labels;
+                EXPECT_FALSE(label->isEditable());
+                EXPECT_FALSE(label->isEnabled());
+                arrivals.push_back(label);
+            }
+        EXPECT_EQ(labels, 1);
+
+        // Focus arriving by Tab, at each part and at the path box's label:
+        // nothing becomes modal (the path box's label used to open its editor).
+        for (auto* part : arrivals)
+        {
+            part->focusGained(juce::Component::focusChangedByTabKey);
+            EXPECT_TRUE(noModalComponent());
+        }
+        fileBrowser().close();
+    }
+}
+
+TEST_F(EmbeddedFileBrowser, TheListKeepsFourRowsAndScrollsInBothLayoutsAndTheSmallOneCoversTheEditor)
+{
+    // A folder with more presets than any layout shows rows.
+    const auto folder = exportsFolder();
+    for (int i = 0; i < 12; ++i)
+        writePreset(folder.getChildFile("Preset " + juce::String(i) + ".tamropreset"), alphaSeed);
+
+    struct Layout
+    {
+        const char* what;
+        juce::Rectangle<int> main, view;
+        bool overMain;
+    };
+    const Layout layouts[] = {
+        { "full", { 0, 0, 1024, 335 }, { 1024 - 322, 5, 322, 325 }, false },
+        { "small", { 0, 0, 570, 177 }, { 570 - 322, 5, 322, 167 }, true },
+    };
+    const std::function<void()> opens[] = {
+        [this] { click(view().panel.loadButton); },
+        [this] { click(view().panel.exportButton); },
+    };
+    for (const auto& layout : layouts)
+        for (const auto& openBrowser : opens)
+        {
+            SCOPED_TRACE(layout.what);
+            open(leads, 0);
+            provider.main.setBounds(layout.main);
+            view().setBounds(layout.view);
+            openBrowser();
+            auto& panel = fileBrowser();
+            if (layout.overMain)
+            {
+                EXPECT_EQ(panel.getParentComponent(), &provider.main);
+                EXPECT_EQ(panel.getBounds(), provider.main.getLocalBounds().reduced(4));
+                EXPECT_EQ(provider.main.getChildren().getLast(), &panel) << "in front of the browser";
+            }
+            else
+            {
+                EXPECT_EQ(panel.getParentComponent(), &view());
+                EXPECT_EQ(panel.getBounds(), view().getLocalBounds().reduced(4));
+            }
+            EXPECT_EQ(panel.isCompact(), layout.overMain);
+
+            // Every part is on the panel, and the answers, the name field,
+            // the folder line and the list do not overlap.
+            auto inPanel = [&panel](juce::Component& c) { return panel.getLocalArea(&c, c.getLocalBounds()); };
+            auto* name = panel.getNameField();
+            auto* up = panel.getGoUpButton();
+            ASSERT_TRUE(name != nullptr && up != nullptr);
+            const juce::Rectangle<int> parts[] = { inPanel(panel.confirmButton), inPanel(panel.cancelButton),
+                                                   inPanel(*name), inPanel(*up), inPanel(fileList()) };
+            for (size_t i = 0; i < std::size(parts); ++i)
+            {
+                EXPECT_TRUE(panel.getLocalBounds().contains(parts[i])) << i << ": " << parts[i].toString();
+                EXPECT_FALSE(parts[i].isEmpty()) << i;
+                for (size_t j = i + 1; j < std::size(parts); ++j)
+                    EXPECT_FALSE(parts[i].intersects(parts[j])) << i << " and " << j;
+            }
+
+            // At least four rows, and a scroll bar once more entries follow.
+            EXPECT_GE(fileList().getNumRowsOnScreen(), PMFileBrowser::minimumRows);
+            browser().setRoot(folder);
+            EXPECT_EQ(listedNames().size(), 12);
+            EXPECT_TRUE(waitFor([this] { return fileList().getVerticalScrollBar().isVisible(); }))
+                << "no scroll bar with 12 entries and " << fileList().getNumRowsOnScreen() << " rows";
+            EXPECT_EQ(panel.getShownFolder(), folder.getFullPathName());
+
+            // The question before replacing a file fits on the panel.
+            const auto origin = PMModalDialogue::boxOrigin(panel.getLocalBounds());
+            EXPECT_TRUE(panel.getLocalBounds().toFloat().contains({ origin.x, origin.y, 250.0f, 120.0f }));
+            panel.close();
+        }
+
+    // The host changing the layout while it is open moves it.
+    open(leads, 0);
+    click(view().panel.exportButton);
+    ASSERT_EQ(fileBrowser().getParentComponent(), &view());
+    provider.main.setBounds(layouts[1].main);
+    view().setBounds(layouts[1].view);
+    EXPECT_EQ(fileBrowser().getParentComponent(), &provider.main);
+    EXPECT_EQ(fileBrowser().getBounds(), provider.main.getLocalBounds().reduced(4));
+    provider.main.setBounds(layouts[0].main);
+    view().setBounds(layouts[0].view);
+    EXPECT_EQ(fileBrowser().getParentComponent(), &view());
+    EXPECT_TRUE(fileBrowser().isOpen());
+}
+
+TEST_F(EmbeddedFileBrowser, ACallbackThatOpensItAgainRunsWhileTheAnsweringBrowserStillExists)
+{
+    // Answers that come from inside JUCE's browser; the callback opens the
+    // file browser again at once.
+    struct Answer
+    {
+        const char* what;
+        std::function<void()> give;
+    };
+    const Answer answers[] = {
+        { "Return in the name field",
+          [this] { EXPECT_TRUE(nameField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey))); } },
+        { "Escape in the name field",
+          [this] { EXPECT_TRUE(nameField().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey))); } },
+        { "Return in the file list",
+          [this] {
+              // Selected once the list has read its folder (JUCE drops a
+              // selection asked for before).
+              listedNames();
+              ASSERT_TRUE(waitFor([this] {
+                  browser().setFileName(alphaFile().getFileName());
+                  runPendingMessages();
+                  return fileList().getSelectedRow() >= 0;
+              }));
+              EXPECT_TRUE(fileList().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+          } },
+    };
+    for (const auto& answer : answers)
+    {
+        SCOPED_TRACE(answer.what);
+        open(leads, 0);
+        juce::Component::SafePointer<juce::Component> answering;
+        int calls = 0;
+        bool aliveAtCall = false, aliveAfterReopening = false;
+        Recorder second;
+        dialogs->chooseFileToOpen("Import Preset", "*.tamropreset", [&](const juce::File&) {
+            ++calls;
+            aliveAtCall = answering != nullptr;
+            dialogs->chooseFileToOpen("Import Preset", "*.tamropreset", second.callback());
+            aliveAfterReopening = answering != nullptr;
+        });
+        answering = &browser();
+        choose(alphaFile());
+        answer.give();
+        runPendingMessages();
+
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(aliveAtCall);
+        EXPECT_TRUE(aliveAfterReopening);
+        // Open again with a browser of its own; the old one is freed by the
+        // next turn of the message loop.
+        EXPECT_EQ(fileBrowser().getParentComponent(), &view());
+        EXPECT_TRUE(fileBrowser().isOpen());
+        EXPECT_NE(fileBrowser().getBrowser(), nullptr);
+        EXPECT_NE(static_cast<juce::Component*>(fileBrowser().getBrowser()), answering.getComponent());
+        EXPECT_TRUE(waitFor([&] { return answering == nullptr; })) << "the answering browser is freed";
+        EXPECT_TRUE(second.calls.empty());
+        EXPECT_TRUE(noModalComponent());
+    }
+}
+
 TEST_F(EmbeddedFileBrowser, NoPartOfTheBrowserCanPutUpAPopupMenu)
 {
     open(user, 0);
@@ -464,11 +768,13 @@ TEST_F(EmbeddedFileBrowser, NoPartOfTheBrowserCanPutUpAPopupMenu)
         }
         if (auto* box = dynamic_cast<juce::ComboBox*>(&c))
         {
+            // JUCE's path box: out of reach of the mouse and the keyboard.
             ++boxes;
             bool self = true, children = true;
             box->getInterceptsMouseClicks(self, children);
             EXPECT_FALSE(self || children) << c.getName();
-            EXPECT_FALSE(box->getWantsKeyboardFocus());
+            EXPECT_FALSE(box->isVisible());
+            EXPECT_FALSE(box->isEnabled());
         }
         for (auto* child : c.getChildren())
             walk(*child);
