@@ -785,13 +785,120 @@ TEST_F(EmbeddedFileBrowser, NoPartOfTheBrowserCanPutUpAPopupMenu)
     EXPECT_GE(boxes, 1) << "the path box";
 }
 
+namespace
+{
+// The code of a C++ source without its comments (a string that holds "//"
+// or "/*" stays whole): comments may name what the code must not use.
+juce::String withoutComments(const juce::String& source)
+{
+    juce::String code;
+    auto p = source.getCharPointer();
+    while (!p.isEmpty())
+    {
+        const auto c = *p;
+        if (c == '/' && p[1] == '/')
+        {
+            while (!p.isEmpty() && *p != '\n')
+                ++p;
+            continue;
+        }
+        if (c == '/' && p[1] == '*')
+        {
+            p += 2;
+            while (!p.isEmpty() && !(*p == '*' && p[1] == '/'))
+                ++p;
+            if (!p.isEmpty())
+                p += 2;
+            code << ' ';
+            continue;
+        }
+        code << c;
+        ++p;
+        if (c == '"' || c == '\'')
+        {
+            // A string or character literal, copied up to its closing quote.
+            while (!p.isEmpty() && *p != c && *p != '\n')
+            {
+                if (*p == '\\' && p[1] != 0)
+                    code << *p++;
+                code << *p++;
+            }
+            if (!p.isEmpty() && *p == c)
+                code << *p++;
+        }
+    }
+    return code;
+}
+
+bool isIdentifierChar(juce::juce_wchar c)
+{
+    return juce::CharacterFunctions::isLetterOrDigit(c) || c == '_';
+}
+
+// Whether code uses name as a whole word (juce::Name, Name, but not
+// MyName or Names).
+bool usesWord(const juce::String& code, const juce::String& name)
+{
+    for (int at = code.indexOf(name); at >= 0; at = code.indexOf(at + 1, name))
+    {
+        const bool startsWord = at == 0 || !isIdentifierChar(code[at - 1]);
+        const bool endsWord = at + name.length() >= code.length() || !isIdentifierChar(code[at + name.length()]);
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+
+// JUCE's modal components and the calls that make one; a host that closes
+// the editor while one is up finds the editor's deletion put off. JUCE's
+// own path box in its file browser is a ComboBox too; the embedded browser
+// tests show that it is out of reach.
+const char* const modalNames[] = { "AlertWindow",      "showAsync",         "FileChooserDialogBox",
+                                   "DialogWindow",     "enterModalState",   "runModalLoop",
+                                   "showMenuAsync",    "PopupMenu",         "ComboBox",
+                                   "CallOutBox",       "NativeMessageBox",  "showMessageBox",
+                                   "showMessageBoxAsync", "showOkCancelBox", "showYesNoBox",
+                                   "showYesNoCancelBox" };
+
+// The modal names that code uses.
+juce::StringArray modalNamesUsedIn(const juce::String& source)
+{
+    const auto code = withoutComments(source);
+    juce::StringArray used;
+    for (const char* name : modalNames)
+        if (usesWord(code, name))
+            used.add(name);
+    return used;
+}
+} // namespace
+
+TEST(PresetFileDialogsSource, TheCheckFindsModalNamesInCodeOnly)
+{
+    struct Case
+    {
+        const char* source;
+        juce::StringArray used;
+    };
+    const Case cases[] = {
+        { "juce::PopupMenu menu;", { "PopupMenu" } },
+        { "using namespace juce;\nPopupMenu menu; menu.showMenuAsync({});", { "showMenuAsync", "PopupMenu" } },
+        { "ComboBox box; CallOutBox::launchAsynchronously();", { "ComboBox", "CallOutBox" } },
+        { "AlertWindow::showMessageBoxAsync(icon, a, b);", { "AlertWindow", "showMessageBoxAsync" } },
+        { "// no PopupMenu here\nint a; /* a ComboBox\n would be modal */ int b;", {} },
+        { "auto url = \"http://x\"; ComboBox c;", { "ComboBox" } },
+        { "auto s = \"a /* b\"; PopupMenu m; // */", { "PopupMenu" } },
+        { "MyPopupMenuModel m; ComboBoxes c; enterModalStateLater();", {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(modalNamesUsedIn(c.source), c.used);
+    }
+}
+
 TEST(PresetFileDialogsSource, NoCodeOfThePlugInPutsUpAModalComponent)
 {
-    // JUCE's modal components and the calls that make one; a host that
-    // closes the editor while one is up finds the editor's deletion put off.
-    const char* const forbidden[] = { "AlertWindow", "showAsync", "FileChooserDialogBox", "enterModalState",
-                                      "runModalLoop", "showMenuAsync", "juce::PopupMenu", "NativeMessageBox",
-                                      "showMessageBox", "showOkCancelBox", "showYesNo" };
+    // Comments do not count: they may say why a name is not used.
     const juce::File source(TAMRO_SOURCE_DIR);
     int files = 0;
     for (const char* folder : { "qv_presetmanager", "editor", "toolkit", "processor", "engine" })
@@ -799,10 +906,9 @@ TEST(PresetFileDialogsSource, NoCodeOfThePlugInPutsUpAModalComponent)
         {
             ++files;
             const auto text = entry.getFile().loadFileAsString();
-            for (const char* name : forbidden)
-                EXPECT_FALSE(text.contains(name)) << entry.getFile().getFullPathName() << ": " << name;
+            EXPECT_EQ(modalNamesUsedIn(text), juce::StringArray()) << entry.getFile().getFullPathName();
             // The system's file dialog, and only where it exists.
-            if (text.contains("launchAsync"))
+            if (usesWord(withoutComments(text), "launchAsync"))
             {
                 EXPECT_EQ(entry.getFile().getFileName(), "PresetFileDialogs.cpp");
             }
