@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Deadlines.h"
 #include "common/XvfbSession.h"
 #include "engine/ParameterTables.h"
 
@@ -21,16 +22,9 @@
 
 #include <unistd.h>
 
-// 1 in the sanitizer build (set by the top-level CMakeLists.txt).
-#ifndef TAMRO_SANITIZED
-#define TAMRO_SANITIZED 0
-#endif
-
 // How long the render host's wait steps wait at most for what they await
-// (--wait-ms). A wait ends as soon as its condition holds; the limit only
-// decides when a state that never comes fails the run, and a machine busy
-// with other work, under the sanitizers, may take long to draw.
-constexpr int kHostWaitMs = TAMRO_SANITIZED ? 180000 : 60000;
+// (--wait-ms): as long as the tests' own polls.
+constexpr int kHostWaitMs = kStateDeadlineMs;
 inline juce::String hostWaitMs() { return juce::String(kHostWaitMs); }
 
 // How long a test lets the render host (or another command) run before it
