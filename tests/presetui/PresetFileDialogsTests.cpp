@@ -509,6 +509,8 @@ TEST(PresetFileDialogsSource, NoCodeOfThePlugInPutsUpAModalComponent)
     EXPECT_GT(files, 20);
 }
 
+#include "common/Deadlines.h"
+
 namespace
 {
 // The state letter of a process in /proc ('Z' for a zombie), or 0 when it is gone.
@@ -550,8 +552,10 @@ TEST_F(PresetMessages, WithASystemDialogItRunsAsAProcessThatClosingTheEditorEnds
 
     EXPECT_EQ(fileBrowser().getParentComponent(), nullptr) << "not the browser's own";
     EXPECT_TRUE(noModalComponent());
-    int pid = 0;
-    for (int i = 0; i < 500 && pid == 0; ++i)
+    // The process starts within moments; the deadline is for one that never does.
+    const auto started = juce::Time::getMillisecondCounter();
+    int pid = pidFile.loadFileAsString().trim().getIntValue();
+    while (pid == 0 && juce::Time::getMillisecondCounter() - started < (juce::uint32) kStateDeadlineMs)
     {
         juce::Thread::sleep(10);
         pid = pidFile.loadFileAsString().trim().getIntValue();
@@ -564,7 +568,8 @@ TEST_F(PresetMessages, WithASystemDialogItRunsAsAProcessThatClosingTheEditorEnds
     // Killed (the signal lands within moments); it may stay a zombie of this
     // process.
     char state = processState(pid);
-    for (int i = 0; i < 200 && state != 0 && state != 'Z'; ++i)
+    const auto killed = juce::Time::getMillisecondCounter();
+    while (state != 0 && state != 'Z' && juce::Time::getMillisecondCounter() - killed < (juce::uint32) kStateDeadlineMs)
     {
         juce::Thread::sleep(10);
         state = processState(pid);

@@ -127,7 +127,7 @@ bool EditorHost::open(juce::String& error)
     // Ask the window manager to place the window where it was created, so
     // that it lies wholly on the screen.
     XSizeHints hints {};
-    hints.flags = PPosition | PMinSize | PMaxSize;
+    hints.flags = PMinSize | PMaxSize;
     hints.min_width = hints.max_width = reportedWidth;
     hints.min_height = hints.max_height = reportedHeight;
     XSetWMNormalHints(display, window, &hints);
@@ -356,7 +356,7 @@ bool EditorHost::resize(int width, int height, juce::String& error)
     }
     // The window manager keeps the window to its size hints.
     XSizeHints hints {};
-    hints.flags = PPosition | PMinSize | PMaxSize;
+    hints.flags = PMinSize | PMaxSize;
     hints.min_width = hints.max_width = width;
     hints.min_height = hints.max_height = height;
     XSetWMNormalHints(display, window, &hints);
@@ -421,8 +421,15 @@ bool EditorHost::typeText(const juce::String& text, juce::String& error)
         }
         const auto keysym = (KeySym) c;
         const KeyCode code = XKeysymToKeycode(display, keysym);
-        // Shifted when the key's unshifted symbol is another one.
+        // Shifted when the key's unshifted symbol is another one; a
+        // character on neither level (one that needs another modifier)
+        // cannot be typed here, rather than typing another one.
         const bool shift = code != 0 && XkbKeycodeToKeysym(display, code, 0, 0) != keysym;
+        if (shift && XkbKeycodeToKeysym(display, code, 0, 1) != keysym)
+        {
+            error = "the keyboard map has no key for " + juce::String::charToString(c);
+            return false;
+        }
         if (! sendKey(keysym, shift, error))
             return false;
     }
