@@ -1,28 +1,156 @@
 #include "qv_presetmanager/PMMessage.h"
-#include "qv_presetmanager/PMModalDialogue.h"
 #include "qv_presetmanager/PMResources.h"
 
-PMMessage::PMMessage()
+namespace
+{
+// The box as the delete confirmation has it, and what the message adds.
+constexpr int boxWidth = 250, boxHeight = 120, wideningStep = 50;
+constexpr int titleTop = 10, titleHeight = 26, textTop = 37, textInset = 10;
+constexpr int buttonWidth = 48, buttonHeight = 24, buttonMargin = 10;
+// Room below the text: the OK button and the margins around it.
+constexpr int belowText = 36;
+// The box keeps this distance from the edges of the message's area.
+constexpr int edge = 4;
+
+const juce::Colour textColour(0xFFEEEEEE);
+
+// Where a word too long for a line may be broken.
+bool isBreakAfter(juce::juce_wchar c)
+{
+    return c == '/' || c == '\\' || c == '-' || c == '_' || c == '.';
+}
+} // namespace
+
+PMMessage::PMMessage() : textFont(PMResources::regularFont(13.0f))
 {
     okButton.setArt({ "OK", "ok", "ok_down", "ok", 48.0f }, this);
     addAndMakeVisible(okButton);
 
     titleLabel.setFont(PMResources::regularFont(22.0f));
-    messageLabel.setFont(PMResources::regularFont(13.0f));
-    for (auto* l : { &titleLabel, &messageLabel })
-    {
-        l->setColour(juce::Label::textColourId, juce::Colour(0xFFEEEEEE));
-        l->setJustificationType(juce::Justification::centred);
-        l->setInterceptsMouseClicks(false, false);
-        addAndMakeVisible(l);
-    }
+    titleLabel.setColour(juce::Label::textColourId, textColour);
+    titleLabel.setJustificationType(juce::Justification::centred);
+    titleLabel.setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(titleLabel);
     setWantsKeyboardFocus(true);
 }
 
 void PMMessage::setTexts(const juce::String& title, const juce::String& message)
 {
     titleLabel.setText(title, juce::dontSendNotification);
-    messageLabel.setText(message, juce::dontSendNotification);
+    text = message;
+    layoutBox();
+    repaint();
+}
+
+void PMMessage::setAnchor(juce::Rectangle<int> area)
+{
+    if (anchor == area)
+        return;
+    anchor = area;
+    layoutBox();
+    repaint();
+}
+
+juce::StringArray PMMessage::wrap(const juce::String& source, const juce::Font& font, float width)
+{
+    const auto fits = [&](const juce::String& s) { return font.getStringWidthFloat(s) <= width; };
+    juce::StringArray result;
+    juce::String line;
+    for (const auto& word : juce::StringArray::fromTokens(source, " \t\r\n", ""))
+    {
+        if (word.isEmpty())
+            continue;
+        const auto joined = line.isEmpty() ? word : line + " " + word;
+        if (fits(joined))
+        {
+            line = joined;
+            continue;
+        }
+        if (fits(word))
+        {
+            result.add(line);
+            line = word;
+            continue;
+        }
+        // A word wider than a line (a path): it fills the line it starts on
+        // and goes on in the next ones, broken after a "/" where one is.
+        auto rest = joined;
+        int wordStart = line.isEmpty() ? 0 : line.length() + 1;
+        while (!fits(rest))
+        {
+            int fit = 1;
+            while (fit < rest.length() && fits(rest.substring(0, fit + 1)))
+                ++fit;
+            int cut = fit;
+            while (cut > wordStart && !isBreakAfter(rest[cut - 1]))
+                --cut;
+            if (cut <= wordStart)
+            {
+                if (wordStart > 0)
+                {
+                    // No place to break at after the line: the word starts a line of its own.
+                    result.add(rest.substring(0, wordStart - 1));
+                    rest = rest.substring(wordStart);
+                    wordStart = 0;
+                    continue;
+                }
+                cut = fit; // none on a line of its own either: broken where the line is full
+            }
+            result.add(rest.substring(0, cut).trimEnd());
+            rest = rest.substring(cut);
+            wordStart = 0;
+        }
+        line = rest;
+    }
+    if (line.isNotEmpty() || result.isEmpty())
+        result.add(line);
+    return result;
+}
+
+void PMMessage::layoutBox()
+{
+    const auto area = getLocalBounds().reduced(edge);
+    if (area.getWidth() < boxWidth / 2 || area.getHeight() < boxHeight / 2)
+    {
+        // Not placed yet (or nowhere to show it): laid out once it is.
+        lines.clear();
+        box = {};
+        return;
+    }
+    const auto centre = anchor.isEmpty() ? getLocalBounds().getCentre() : anchor.getCentre();
+    const int lineHeight = (int) std::ceil(textFont.getHeight());
+    const auto heightFor = [&](int numLines) { return textTop + numLines * lineHeight + 4 + belowText; };
+
+    // As narrow as the confirmation's box when the text fits the height
+    // there is; wider only when it does not.
+    int width = juce::jmin(boxWidth, area.getWidth());
+    lines = wrap(text, textFont, (float) (width - 2 * textInset));
+    while (heightFor(lines.size()) > area.getHeight() && width < area.getWidth())
+    {
+        width = juce::jmin(width + wideningStep, area.getWidth());
+        lines = wrap(text, textFont, (float) (width - 2 * textInset));
+    }
+    // What still does not fit ends in an ellipsis on the last line there is room for.
+    const int maxLines = juce::jmax(1, (area.getHeight() - textTop - 4 - belowText) / lineHeight);
+    if (lines.size() > maxLines)
+    {
+        lines.removeRange(maxLines, lines.size());
+        auto last = lines[maxLines - 1] + juce::String::fromUTF8("\xe2\x80\xa6");
+        while (last.length() > 1 && textFont.getStringWidthFloat(last) > (float) (width - 2 * textInset))
+            last = last.dropLastCharacters(2) + juce::String::fromUTF8("\xe2\x80\xa6");
+        lines.set(maxLines - 1, last);
+    }
+    const int height = juce::jmin(juce::jmax(boxHeight, heightFor(lines.size())), area.getHeight());
+
+    // The confirmation's box centred over the anchor; a taller box grows
+    // upwards from its bottom edge, then down when it meets the top.
+    const int bottom = centre.y - boxHeight / 2 + boxHeight;
+    box = { centre.x - width / 2, bottom - height, width, height };
+    box = box.constrainedWithin(area);
+
+    titleLabel.setBounds(box.getX() + 5, box.getY() + titleTop, box.getWidth() - 10, titleHeight);
+    okButton.setBounds(box.getRight() - buttonWidth - buttonMargin, box.getBottom() - buttonHeight - buttonMargin,
+                       buttonWidth, buttonHeight);
 }
 
 void PMMessage::dismiss()
@@ -33,14 +161,25 @@ void PMMessage::dismiss()
 
 void PMMessage::paint(juce::Graphics& g)
 {
-    PMModalDialogue::paintBox(g, getLocalBounds());
+    g.fillAll(juce::Colour(0xAA000000));
+    g.setColour(juce::Colour(0xFF333333));
+    g.fillRoundedRectangle(box.toFloat(), 4.0f);
+
+    g.setColour(textColour);
+    g.setFont(textFont);
+    const int lineHeight = (int) std::ceil(textFont.getHeight());
+    // The lines, centred between the title and the button, are no wider than
+    // the box: drawn at their natural width.
+    const int space = box.getHeight() - textTop - belowText;
+    const int top = box.getY() + textTop + (space - lines.size() * lineHeight) / 2;
+    for (int i = 0; i < lines.size(); ++i)
+        g.drawText(lines[i], box.getX() + textInset, top + i * lineHeight, box.getWidth() - 2 * textInset,
+                   lineHeight, juce::Justification::centred, false);
 }
 
 void PMMessage::resized()
 {
-    const float x0 = PMModalDialogue::boxOrigin(getLocalBounds()).x;
-    okButton.setBounds((int) (x0 + 250.0f - 48.0f - 10.0f), PMModalDialogue::buttonY(getLocalBounds()), 48, 24);
-    PMModalDialogue::placeLabels(getLocalBounds(), titleLabel, messageLabel, messageLines);
+    layoutBox();
 }
 
 bool PMMessage::keyPressed(const juce::KeyPress& key)

@@ -3,9 +3,13 @@
 #include "qv_presetmanager/PMSimpleButton.h"
 
 // A message of the preset browser (why an import, export, delete, load or
-// save failed), in the look of the delete confirmation: a title, up to three
-// lines of text and an OK button. OK, Return or Escape dismisses it. It is an
-// ordinary child component: nothing waits for it and nothing else is blocked.
+// save failed), in the look of the delete confirmation: a title, the text
+// and an OK button in a box, with the whole area behind it dimmed. The text
+// is wrapped to the box's width (a word wider than that, such as a long path,
+// is broken after a "/" or, failing that, anywhere) and the box grows to hold
+// it, first upwards, then wider, within the message's own bounds. OK, Return
+// or Escape dismisses it. It is an ordinary child component: nothing waits
+// for it and nothing else is blocked.
 class PMMessage : public juce::Component, public PMSimpleButton::Delegate
 {
 public:
@@ -14,7 +18,21 @@ public:
     // Sets the texts; the owner adds the message where it is to be seen.
     void setTexts(const juce::String& title, const juce::String& message);
     juce::String getTitle() const { return titleLabel.getText(); }
-    juce::String getMessage() const { return messageLabel.getText(); }
+    juce::String getMessage() const { return text; }
+
+    // The area, in the message's coordinates, that the box is centred over
+    // as long as it has the size of the delete confirmation's box; a taller
+    // box keeps that box's bottom edge (and so its OK button) while it can.
+    void setAnchor(juce::Rectangle<int> area);
+
+    // The box and the wrapped lines of the text as drawn.
+    juce::Rectangle<int> getBox() const { return box; }
+    const juce::StringArray& getLines() const { return lines; }
+    const juce::Font& getTextFont() const { return textFont; }
+
+    // The text broken into lines no wider than width in that font: at spaces,
+    // and inside a word only when it is wider than a line.
+    static juce::StringArray wrap(const juce::String& text, const juce::Font& font, float width);
 
     // Removes the message from its parent.
     void dismiss();
@@ -24,8 +42,15 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     void buttonClick(PMSimpleButton* button) override;
 
-    static constexpr int messageLines = 3;
-
-    juce::Label titleLabel, messageLabel;
+    juce::Label titleLabel;
     PMSimpleButton okButton;
+
+private:
+    // Sizes and places the box for the text, and wraps the text for it.
+    void layoutBox();
+
+    juce::String text;
+    juce::Font textFont;
+    juce::StringArray lines;
+    juce::Rectangle<int> anchor, box;
 };

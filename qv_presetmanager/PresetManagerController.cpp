@@ -1,4 +1,8 @@
 #include "qv_presetmanager/PresetManagerController.h"
+#include "qv_presetmanager/FileErrorText.h"
+
+#include <cerrno>
+#include <cstdio>
 
 PresetManagerController::PresetManagerController(PresetDataProvider* provider_, PresetManagerModel* model_,
                                                  const PMRevealButton::Settings& settings,
@@ -21,12 +25,15 @@ bool PresetManagerController::userSelectedPreset(int c, int p)
 
     const auto& category = model->categories.getReference(c);
     const auto preset = category.presets[p];
-    const auto bytes = model->getFileManager().loadFileSync(preset.fullPath);
+    int error = 0;
+    const auto bytes = model->getFileManager().loadFileSync(preset.fullPath, &error);
     PresetManagerModel::Payload payload;
     if (bytes == nullptr || !model->checkHeaderRules(bytes->getData(), bytes->getSize(), payload))
     {
         dialogs->showMessage("Preset not loaded",
-                             "The preset \"" + preset.title + "\" could not be read or is not a Tamro preset.");
+                             FileErrorText::withReason("The preset \"" + preset.title
+                                                           + "\" could not be read or is not a Tamro preset.",
+                                                       bytes == nullptr ? error : 0, FileErrorText::Action::read));
         return false;
     }
 
@@ -67,12 +74,15 @@ void PresetManagerController::importFile(const juce::File& file)
 {
     // Read through the file manager: a preset is small, so a large file is
     // refused before it is read.
-    const auto bytes = model->getFileManager().loadFileSync(file.getFullPathName());
+    int error = 0;
+    const auto bytes = model->getFileManager().loadFileSync(file.getFullPathName(), &error);
     if (bytes == nullptr)
     {
-        dialogs->showMessage("Import failed", "\"" + file.getFileName()
-                                                  + "\" could not be read: it is missing, empty or larger than "
-                                                  + juce::String(QVFilemanager::maxFileSize / 1024) + " KiB.");
+        dialogs->showMessage("Import failed",
+                             FileErrorText::withReason("\"" + file.getFileName()
+                                                           + "\" could not be read: it is missing, empty or larger than "
+                                                           + juce::String(QVFilemanager::maxFileSize / 1024) + " KiB.",
+                                                       error, FileErrorText::Action::read));
         return;
     }
     if (!applyUnlisted(bytes->getData(), bytes->getSize(), PresetManagerModel::getTitle(file.getFileName(), true)))
@@ -106,8 +116,10 @@ bool PresetManagerController::exportToFile(const juce::File& file, const juce::M
     // complete new one.
     if (model->writeFileReplacing(file, presetFile))
         return true;
-    dialogs->showMessage("Export failed", "The preset could not be written to \"" + file.getFullPathName()
-                                              + "\". Any file that was there is unchanged.");
+    dialogs->showMessage("Export failed",
+                         FileErrorText::withReason("The preset could not be written to \"" + file.getFullPathName()
+                                                       + "\". Any file that was there is unchanged.",
+                                                   model->getLastWriteError(), FileErrorText::Action::change));
     return false;
 }
 
@@ -126,10 +138,15 @@ void PresetManagerController::removePreset(int c, int p, const juce::String& exp
     if (selected.valid && selected.fullPath == expectedPath)
         selected.valid = false;
 
-    if (!juce::File(expectedPath).deleteFile())
+    // remove(3) deletes a file or an empty folder, as juce::File::deleteFile
+    // does, and leaves the errno that says why it could not.
+    if (std::remove(expectedPath.toRawUTF8()) != 0 && errno != ENOENT)
     {
-        dialogs->showMessage("Delete failed", "The preset \"" + presets.getReference(p).title
-                                                  + "\" could not be deleted.");
+        const int error = errno;
+        dialogs->showMessage("Delete failed",
+                             FileErrorText::withReason("The preset \"" + presets.getReference(p).title
+                                                           + "\" could not be deleted.",
+                                                       error, FileErrorText::Action::change));
         view.updateCategory(c);
         return;
     }

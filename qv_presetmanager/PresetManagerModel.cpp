@@ -224,6 +224,14 @@ bool PresetManagerModel::writeStream(juce::OutputStream& out, const juce::Memory
 
 bool PresetManagerModel::writeFileReplacing(const juce::File& target, const juce::MemoryBlock& data)
 {
+    lastWriteError = 0;
+    // Keeps the errno of the first step that failed: the one that says why.
+    const auto failed = [this](int error) {
+        if (lastWriteError == 0)
+            lastWriteError = error;
+        return false;
+    };
+
     const auto targetPath = target.getFullPathName();
     if (targetPath.isEmpty())
         return false;
@@ -235,7 +243,7 @@ bool PresetManagerModel::writeFileReplacing(const juce::File& target, const juce
     const int folderFd = ::open(target.getParentDirectory().getFullPathName().toRawUTF8(),
                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
-        return false;
+        return failed(errno);
 
     // The new content goes to a hidden file beside the target (so on the same
     // file system) that this write alone creates and owns: its name is made
@@ -244,17 +252,19 @@ bool PresetManagerModel::writeFileReplacing(const juce::File& target, const juce
     // ends in ".tmp", so the preset lists never show one that a crash left.
     juce::String tempName;
     int fd = -1;
+    int openError = 0;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt)
     {
         tempName = makeTemporaryFileName();
         fd = ::openat(folderFd, tempName.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno != EEXIST)
+        openError = fd < 0 ? errno : 0;
+        if (fd < 0 && openError != EEXIST)
             break;
     }
     if (fd < 0)
     {
         ::close(folderFd);
-        return false;
+        return failed(openError);
     }
 
     bool ok = false;
@@ -262,17 +272,20 @@ bool PresetManagerModel::writeFileReplacing(const juce::File& target, const juce
         DescriptorOutputStream out(fd);
         ok = writeStream(out, data);
         ok = ok && !out.hasFailed() && out.getPosition() == static_cast<juce::int64>(data.getSize());
+        if (out.hasFailed())
+            failed(out.getError());
     }
     // Only bytes that reached the disk count: a full disk may first show at
     // the sync or the close.
     struct stat written {};
-    ok = ok && ::fsync(fd) == 0;
-    ok = ok && ::fstat(fd, &written) == 0 && written.st_size == static_cast<off_t>(data.getSize());
-    ok = (::close(fd) == 0) && ok;
+    ok = ok && (::fsync(fd) == 0 || failed(errno));
+    ok = ok && (::fstat(fd, &written) == 0 || failed(errno));
+    ok = ok && written.st_size == static_cast<off_t>(data.getSize());
+    ok = (::close(fd) == 0 || failed(errno)) && ok;
 
     // One rename replaces the old file by the complete new one, or fails and
     // leaves it as it was; there is no copying fallback.
-    ok = ok && ::renameat(folderFd, tempName.toRawUTF8(), folderFd, targetName.toRawUTF8()) == 0;
+    ok = ok && (::renameat(folderFd, tempName.toRawUTF8(), folderFd, targetName.toRawUTF8()) == 0 || failed(errno));
     if (ok)
         ::fsync(folderFd);  // makes the new name durable; some file systems cannot, the file is in place anyway
     else
@@ -295,6 +308,7 @@ juce::String PresetManagerModel::makeTemporaryFileName()
 
 bool PresetManagerModel::createPreset(juce::MemoryBlock* state, const juce::String& title, int categoryIndex)
 {
+    lastWriteError = 0;
     if (state == nullptr || !juce::isPositiveAndBelow(categoryIndex, categories.size())
         || !categories.getReference(categoryIndex).isUser)
         return false;
@@ -307,23 +321,31 @@ bool PresetManagerModel::createPreset(juce::MemoryBlock* state, const juce::Stri
 
     bool written = false;
     auto folder = fileManager.getUserFolder();
-    bool pathOk = true;
+    int folderError = 0;
     for (const auto& level : juce::StringArray::fromTokens(userFolderName, "/", ""))
     {
         folder = folder.getChildFile(level);
         if (folder.existsAsFile())
         {
             std::puts("Invalid path (pathname is file)");
-            pathOk = false;
+            folderError = ENOTDIR;
             break;
         }
-        if (!folder.exists())
-            folder.createDirectory();
+        // JUCE's result names no errno: a second try tells why it failed.
+        if (!folder.exists() && folder.createDirectory().failed()
+            && ::mkdir(folder.getFullPathName().toRawUTF8(), 0777) != 0 && errno != EEXIST)
+        {
+            folderError = errno;
+            break;
+        }
     }
-    if (pathOk)
+    if (folderError == 0)
         written = writeFileReplacing(target, *state);
 
+    // The reload makes system calls of its own: the reason is kept first.
+    const int writeError = folderError != 0 ? folderError : lastWriteError;
     reloadCategory(categoryIndex);
+    lastWriteError = written ? 0 : writeError;
 
     if (written)
         for (const auto& preset : categories.getReference(categoryIndex).presets)

@@ -101,6 +101,11 @@ public:
     // complete write wins.
     bool writeFileReplacing(const juce::File& target, const juce::MemoryBlock& data);
 
+    // The errno that made the last createPreset or writeFileReplacing fail
+    // (of the first step that failed), for telling the user why; 0 after a
+    // success or a failure that no system call reported.
+    int getLastWriteError() const { return lastWriteError; }
+
     // A hidden name for a temporary file that no other write picks, in any
     // process or thread; it never ends in a preset suffix.
     static juce::String makeTemporaryFileName();
@@ -130,4 +135,5 @@ private:
     QVFilemanager fileManager;
     const juce::String factoryFolderName = "Factory Presets";
     const juce::String userFolderName = "User Presets";
+    int lastWriteError = 0;
 };

@@ -1,4 +1,5 @@
 #include "qv_presetmanager/PresetManagerView.h"
+#include "qv_presetmanager/FileErrorText.h"
 #include "qv_presetmanager/PMResources.h"
 
 namespace
@@ -305,11 +306,14 @@ void PresetManagerView::placeFileBrowser()
 
 void PresetManagerView::placeMessage()
 {
+    // The message dims the whole of its parent (the main component: the
+    // preset strip and the pages stay whole behind it); its box sits over the
+    // browser's dialog area, where the browser is or would be.
     auto* parent = message.getParentComponent();
-    if (parent == this)
-        message.setBounds(dialogBounds());
-    else if (parent != nullptr)
-        message.setBounds(dialogBounds() + getPosition());
+    if (parent == nullptr)
+        return;
+    message.setBounds(parent->getLocalBounds());
+    message.setAnchor(parent == this ? dialogBounds() : dialogBounds() + getPosition());
 }
 
 void PresetManagerView::showMessage(const juce::String& title, const juce::String& text)
@@ -401,11 +405,21 @@ bool PresetManagerView::saveAsSaveFile(int category, juce::String title, juce::M
     // state whole for another try.
     juce::MemoryBlock copy(*state);
     const bool saved = model->createPreset(&copy, title, category);
+    const auto failure = saved ? juce::String() : notSavedText(title);
     // The model rebuilt the category's list either way.
     updateCategory(saved ? category : shownCategory);
     if (saved)
         removeChildComponent(&saveAsDialog);
+    else if (model->getLastWriteError() != 0 && delegate != nullptr)
+        // The dialog stays for another try; the message in front says why.
+        delegate->presetOperationFailed(failure);
     return saved;
+}
+
+juce::String PresetManagerView::notSavedText(const juce::String& title) const
+{
+    return FileErrorText::withReason("The preset \"" + title + "\" could not be saved.", model->getLastWriteError(),
+                                     FileErrorText::Action::change);
 }
 
 void PresetManagerView::panelSaveAsClicked()
@@ -442,7 +456,7 @@ void PresetManagerView::panelSaveClicked()
     const bool saved = state != nullptr && model->createPreset(state.get(), selected.title, selected.categoryIndex);
     updateCategory(shownCategory);
     if (!saved)
-        delegate->presetOperationFailed("The preset \"" + selected.title + "\" could not be saved.");
+        delegate->presetOperationFailed(notSavedText(selected.title));
 }
 
 void PresetManagerView::panelImportClicked()

@@ -76,10 +76,10 @@ public:
     // After an import: the strip shows the imported title, no row is marked.
     void presetWasImported();
 
-    // Shows a message where the browser is, also while the browser is
-    // closed (it is then laid over the main component at the browser's
-    // place); a second message replaces the first. The message stays until
-    // it is dismissed and goes with the view.
+    // Shows a message over the whole main component, dimming it, with its
+    // box at the browser's place whether the browser is open or closed; a
+    // second message replaces the first. The message stays until it is
+    // dismissed and goes with the view.
     void showMessage(const juce::String& title, const juce::String& text);
     bool isMessageShown() const { return message.getParentComponent() != nullptr; }
 
@@ -153,11 +153,15 @@ private:
     void updateArrowsAndSave();
     // The area of the browser's dialogs, in the view's coordinates.
     juce::Rectangle<int> dialogBounds() const;
-    // Keeps a shown message over the browser's dialog area.
+    // Lays a shown message over its parent's whole area, its box over the
+    // browser's dialog area.
     void placeMessage();
     // Keeps an open file browser over the browser, or over the main
     // component when the browser is too low.
     void placeFileBrowser();
+    // "The preset ... could not be saved." with the reason of the model's
+    // last failed write.
+    juce::String notSavedText(const juce::String& title) const;
 
     int shownCategory = -1;
     PresetManagerModel* model;

@@ -1,5 +1,7 @@
 #include "qv_presetmanager/QVFilemanager.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 QVFilemanager::Roots QVFilemanager::Roots::system()
@@ -75,21 +77,37 @@ juce::Array<juce::File> QVFilemanager::getFileList(const juce::File& folder,
     return list;
 }
 
-std::unique_ptr<juce::MemoryBlock> QVFilemanager::loadFileSync(const juce::String& path) const
+std::unique_ptr<juce::MemoryBlock> QVFilemanager::loadFileSync(const juce::String& path, int* error) const
 {
+    int ignored = 0;
+    int& why = error != nullptr ? *error : ignored;
+    why = 0;
+
     const auto file = userFolder.getChildFile(path);
     if (!file.existsAsFile())
+    {
+        why = file.isDirectory() ? EISDIR : ENOENT;
         return nullptr;
+    }
 
     // The size is checked before the file is opened: special files report 0
     // and are never opened, oversized files are never read.
     const auto size = file.getSize();
     if (size <= 0 || size > maxFileSize)
+    {
+        why = size > maxFileSize ? EFBIG : 0;
         return nullptr;
+    }
 
+    // JUCE's stream opens the file in its constructor with open(2) and keeps
+    // only the system's text: its errno is read right after.
+    errno = 0;
     juce::FileInputStream in(file);
     if (!in.openedOk())
+    {
+        why = errno;
         return nullptr;
+    }
 
     // One byte more than expected shows a file that grew in the meantime.
     auto block = std::make_unique<juce::MemoryBlock>(static_cast<size_t>(size) + 1);

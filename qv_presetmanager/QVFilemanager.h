@@ -39,8 +39,10 @@ public:
 
     // The whole file, or null when it is missing, a folder, empty, larger than
     // maxFileSize, unreadable, or changes size while it is read. A relative
-    // path is taken below userFolder.
-    std::unique_ptr<juce::MemoryBlock> loadFileSync(const juce::String& path) const;
+    // path is taken below userFolder. error, when given, gets why it failed
+    // as an errno (ENOENT, EISDIR, EFBIG for too large, or what opening it
+    // said), or 0 when no reason is known (an empty file, a changing one).
+    std::unique_ptr<juce::MemoryBlock> loadFileSync(const juce::String& path, int* error = nullptr) const;
 
     const juce::File& getUserFolder() const { return userFolder; }
     const juce::File& getSharedFolder() const { return sharedFolder; }

@@ -1,6 +1,7 @@
 // The preset manager is compiled as this one unit.
 #include "qv_presetmanager/QVFilemanager.cpp"
 #include "qv_presetmanager/DescriptorOutputStream.cpp"
+#include "qv_presetmanager/FileErrorText.cpp"
 #include "qv_presetmanager/PresetManagerModel.cpp"
 #include "qv_presetmanager/PMResources.cpp"
 #include "qv_presetmanager/PMSimpleButton.cpp"

@@ -14,6 +14,8 @@
 //
 // Needs the Debian packages xvfb and openbox (scripts/setup.sh).
 
+#include "Deadlines.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -72,7 +74,8 @@ public:
     const std::string& getDisplayName() const { return displayName; }
 
 private:
-    static constexpr int kStartTimeoutMs = 10000;
+    // Xvfb and openbox start within moments; a busy machine may take longer.
+    static constexpr int kStartTimeoutMs = kStateDeadlineMs;
 
     // Starts a program found on PATH with its output discarded. Descriptors
     // without close-on-exec stay open in it. Returns the process id or -1.

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Deadlines.h"
 #include "common/XvfbSession.h"
 #include "engine/ParameterTables.h"
 
@@ -8,19 +9,73 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <unistd.h>
 
-// 1 in the sanitizer build (set by the top-level CMakeLists.txt).
-#ifndef TAMRO_SANITIZED
-#define TAMRO_SANITIZED 0
-#endif
+// How long the render host's wait steps wait at most for what they await
+// (--wait-ms): as long as the tests' own polls.
+constexpr int kHostWaitMs = kStateDeadlineMs;
+inline juce::String hostWaitMs() { return juce::String(kHostWaitMs); }
+
+// How long a test lets the render host (or another command) run before it
+// counts it as hung and kills it: well past what the host's own waits may
+// take, so that a wait that fails ends the host with its own message first.
+constexpr int kCommandDeadlineMs = 3 * kHostWaitMs + 120000;
+
+// A pixel of the editor (editor pixels) and the colour it has once what
+// a test looks for is drawn there.
+struct Probe
+{
+    int x, y;
+    juce::uint32 colour;  // 0xRRGGBB
+    int tolerance = 8;
+};
+
+// The editor-sequence step that idles the editor until probe's pixel has
+// its colour ("wait-colour=X/Y/RRGGBB/TOLERANCE").
+inline juce::String waitFor(const Probe& probe)
+{
+    return "wait-colour=" + juce::String(probe.x) + "/" + juce::String(probe.y) + "/"
+         + juce::String::toHexString((int) (probe.colour & 0xffffffu)).paddedLeft('0', 6) + "/"
+         + juce::String(probe.tolerance);
+}
+
+// The step that idles the editor until the plug-in drew at (x, y): until
+// the pixel there is no longer the host window's own black.
+inline juce::String waitForDrawingAt(int x, int y)
+{
+    return "wait-not-colour=" + juce::String(x) + "/" + juce::String(y) + "/000000";
+}
+
+// Whether a picture shows probe's colour at its pixel.
+inline bool shows(const juce::Image& image, const Probe& probe)
+{
+    const auto pixel = image.getPixelAt(probe.x, probe.y);
+    const juce::Colour colour(0xff000000u | probe.colour);
+    return std::abs(pixel.getRed() - colour.getRed()) <= probe.tolerance
+        && std::abs(pixel.getGreen() - colour.getGreen()) <= probe.tolerance
+        && std::abs(pixel.getBlue() - colour.getBlue()) <= probe.tolerance;
+}
+
+// A click at (x, y) or at probe's pixel as an editor-sequence step.
+inline juce::String clickAt(int x, int y)
+{
+    return "click=" + juce::String(x) + "/" + juce::String(y);
+}
+inline juce::String clickAt(const Probe& probe)
+{
+    return clickAt(probe.x, probe.y);
+}
 
 // Runs the render host on the built plug-in in a temporary folder of its own.
 class RenderHostTest : public ::testing::Test
@@ -80,9 +135,32 @@ protected:
             result.output = "could not start the render host";
             return result;
         }
+        // A command that hangs is killed at the deadline, which ends its
+        // output and so the read below.
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool finished = false, killed = false;
+        std::thread guard([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (! ended.wait_for(lock, std::chrono::milliseconds(kCommandDeadlineMs), [&] { return finished; }))
+            {
+                killed = true;
+                process.kill();
+            }
+        });
         result.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish(60000);
-        result.exitCode = (int) process.getExitCode();
+        const bool exited = process.waitForProcessToFinish(kCommandDeadlineMs);
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+        }
+        ended.notify_all();
+        guard.join();
+        if (! exited)
+            process.kill();
+        EXPECT_FALSE(killed || ! exited) << "killed after " << kCommandDeadlineMs / 1000 << " s, hung: "
+                                         << command.joinIntoString(" ") << "\n" << result.output;
+        result.exitCode = killed || ! exited ? -1 : (int) process.getExitCode();
         // The plug-in's assertions and, in the sanitizer build, the sanitizers'
         // reports print to the host's output, which CI never sees.
         EXPECT_FALSE(result.output.contains("JUCE Assertion failure")) << result.output;
@@ -194,13 +272,15 @@ protected:
     static juce::MidiMessage on(int note) { return juce::MidiMessage::noteOn(1, note, (juce::uint8) 100); }
     static juce::MidiMessage off(int note) { return juce::MidiMessage::noteOff(1, note); }
 
-    // Whether the pixel at (x, y) of a picture is within 8 of colour in each
-    // of red, green and blue.
-    static bool hasColourAt(const juce::Image& image, int x, int y, juce::Colour colour)
+    // Whether the pixel at (x, y) of a picture is within tolerance (8 unless
+    // told) of colour in each of red, green and blue, as the render host's
+    // wait-colour step compares.
+    static bool hasColourAt(const juce::Image& image, int x, int y, juce::Colour colour, int tolerance = 8)
     {
         const auto pixel = image.getPixelAt(x, y);
-        return std::abs(pixel.getRed() - colour.getRed()) <= 8 && std::abs(pixel.getGreen() - colour.getGreen()) <= 8
-            && std::abs(pixel.getBlue() - colour.getBlue()) <= 8;
+        return std::abs(pixel.getRed() - colour.getRed()) <= tolerance
+            && std::abs(pixel.getGreen() - colour.getGreen()) <= tolerance
+            && std::abs(pixel.getBlue() - colour.getBlue()) <= tolerance;
     }
 
     juce::File folder;

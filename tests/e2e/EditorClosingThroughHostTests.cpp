@@ -15,11 +15,31 @@
 
 namespace
 {
-// Places in the editor (default layout, editor pixels).
-constexpr const char* kPresetStrip = "click=880/319";  // opens the preset browser
-constexpr const char* kLoadButton = "click=890/37";   // the browser's import ("Load")
-constexpr const char* kFirstPreset = "click=900/88";  // the first preset of the shown category
-constexpr const char* kSaveButton = "click=750/37";   // the browser's "Save"
+// Places in the editor (default layout, editor pixels), each with the colour
+// it shows once what a test waits for is drawn there. Each test waits for a
+// state at the very point it then checks, so a change of the look moves both
+// in one place.
+// The preset strip: a click opens the preset browser.
+constexpr int kPresetStripX = 880, kPresetStripY = 319;
+// The browser's import ("Load") button, dark blue once the browser is up.
+constexpr Probe kLoadButton { 890, 30, 0x243747 };
+// The first preset of the shown category, highlighted once selected.
+constexpr Probe kFirstPreset { 900, 88, 0x555555 };
+// The browser's "Save".
+constexpr int kSaveButtonX = 750, kSaveButtonY = 37;
+// The green OK button of the browser's message, left of its text.
+constexpr Probe kMessageOkButton { 936, 199, 0x3f9a5a };
+// The red Cancel button of the browser's own file browser, left of its text.
+constexpr Probe kFileBrowserCancelButton { 914, 22, 0xc0483f };
+
+// The steps that open the editor, wait until it is drawn, open the preset
+// browser and wait until it is up.
+juce::StringArray openBrowser()
+{
+    return { "open", waitForDrawingAt(kPresetStripX, kPresetStripY),
+             clickAt(kPresetStripX, kPresetStripY),
+             waitFor(kLoadButton) };
+}
 
 // What the host does after a message or a file browser came up: the usual
 // close and reopen before the plug-in is closed, or closing the plug-in with
@@ -146,17 +166,18 @@ protected:
         return target;
     }
 
-    // Opens the editor, does steps (which bring something up in it), saves a
-    // picture of the editor to png and then ends as ending says; checks that
-    // the host got through the ending and returns the picture.
-    juce::Image pictureBeforeEnding(const juce::StringArray& steps, const char* ending, const juce::File& png,
-                                    const Launch& launch) const
+    // Runs steps (which bring something up in the editor), waits until
+    // shown is drawn, saves a picture of the editor to png and then ends as
+    // ending says; checks that the host got through the ending and returns
+    // the picture.
+    juce::Image pictureBeforeEnding(const juce::StringArray& steps, const Probe& shown, const char* ending,
+                                    const juce::File& png, const Launch& launch) const
     {
         png.deleteFile();
-        juce::StringArray sequence { "open" };
-        sequence.addArray(steps);
-        sequence.addArray({ "png=" + png.getFullPathName(), ending });
-        const auto r = host({ "--editor-sequence", sequence.joinIntoString(","), "--idle-ms", "300" }, launch);
+        juce::StringArray sequence(steps);
+        sequence.addArray({ waitFor(shown), "png=" + png.getFullPathName(), ending });
+        const auto r = host({ "--editor-sequence", sequence.joinIntoString(","), "--idle-ms", "100", "--wait-ms", hostWaitMs() },
+                            launch);
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_TRUE(r.output.contains(juce::String(ending).fromLastOccurrenceOf(",", false, false) + "\n")) << r.output;
 
@@ -195,6 +216,11 @@ TEST_F(EditorClosingTest, ArchiveThatIsNoRegularFileGivesThePlainEditor)
     const auto archive = machine.getChildFile("Quorvanda/Tamro/appdata/Assets.qva");
     ASSERT_TRUE(archive.getParentDirectory().createDirectory());
 
+    // The plain look: a flat light-blue fill where the art has its panels,
+    // and the "OUTPUT" knob as a plain disc. The art has its own colours
+    // there.
+    const Probe plainPanel { 150, 60, 0xd3e6f2 }, plainKnob { 950, 250, 0x646b6f };
+    const Probe artPanel { 150, 60, 0xe4e7eb }, artKnob { 950, 250, 0xeeeff0 };
     struct Case
     {
         const char* what;
@@ -221,17 +247,22 @@ TEST_F(EditorClosingTest, ArchiveThatIsNoRegularFileGivesThePlainEditor)
 
         // A host that hangs in effEditGetRect ends through its time budget
         // with an error, so a plain exit status 0 shows the editor opened.
+        // The picture is taken once the editor shows the look the case
+        // expects at both points; the other look there fails the wait.
         const auto png = file("editor.png");
-        const auto r = host({ "--editor-png", png.getFullPathName(), "--idle-ms", "300" }, launch);
+        png.deleteFile();
+        const auto& panel = c.plain ? plainPanel : artPanel;
+        const auto& knob = c.plain ? plainKnob : artKnob;
+        const auto r = host({ "--editor-sequence", "open," + waitFor(panel) + "," + waitFor(knob) + ",png=" + png.getFullPathName(),
+                              "--idle-ms", "100", "--wait-ms", hostWaitMs() },
+                            launch);
         ASSERT_EQ(r.exitCode, 0) << r.output;
         EXPECT_TRUE(juce::StringArray::fromLines(r.output).contains("editor: window 1024 x 335")) << r.output;
 
-        // The plain look: a flat light-blue fill where the art has its
-        // panels, and the "OUTPUT" knob as a plain disc.
         const auto image = juce::ImageFileFormat::loadFrom(png);
         ASSERT_TRUE(image.isValid());
-        EXPECT_EQ(hasColourAt(image, 150, 60, juce::Colour(0xffd3e6f2)) && hasColourAt(image, 950, 250, juce::Colour(0xff646b6f)),
-                  c.plain);
+        EXPECT_EQ(shows(image, plainPanel) && shows(image, plainKnob), c.plain);
+        EXPECT_EQ(shows(image, artPanel) && shows(image, artKnob), ! c.plain);
     }
 }
 
@@ -249,16 +280,27 @@ TEST_F(EditorClosingTest, ClosingTheEditorEndsTheSystemFileDialog)
 
     Launch launch;
     launch.environment.add("PATH=" + bin.getFullPathName() + ":" + juce::String(std::getenv("PATH")));
-    const auto r = host({ "--editor-sequence", juce::String("open,") + kPresetStrip + "," + kLoadButton + ",idle=500,close,idle=500",
-                          "--idle-ms", "300" },
+    // The editor closes once the dialog's process has noted its id (the
+    // host has written it when wait-file holds).
+    auto steps = openBrowser();
+    steps.addArray({ clickAt(kLoadButton), "wait-file=" + pidFile.getFullPathName(), "close" });
+    const auto r = host({ "--editor-sequence", steps.joinIntoString(","), "--idle-ms", "100", "--wait-ms", hostWaitMs() },
                         launch);
     EXPECT_EQ(r.exitCode, 0) << r.output;
 
     // The dialog was up ...
     const int pid = pidFile.loadFileAsString().trim().getIntValue();
     ASSERT_GT(pid, 0) << "the fake zenity never ran:\n" << r.output;
-    // ... and closing the editor ended it: gone, or at most a zombie.
-    const char state = processState(pid);
+    // ... and closing the editor ended it: gone, or at most a zombie. The
+    // signal lands within moments; the deadline is only for a dialog that
+    // would never go.
+    char state = processState(pid);
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) kHostWaitMs;
+    while (state != 0 && state != 'Z' && juce::Time::getMillisecondCounter() < deadline)
+    {
+        juce::Thread::sleep(10);
+        state = processState(pid);
+    }
     if (state != 0 && state != 'Z')
         kill(pid, SIGKILL);
     EXPECT_TRUE(state == 0 || state == 'Z') << "zenity still runs in state " << state;
@@ -294,11 +336,12 @@ TEST_F(EditorClosingTest, FailureMessageUpWhenTheHostClosesTheEditor)
     for (const auto* ending : kEndings)
     {
         SCOPED_TRACE(ending);
-        const auto image = pictureBeforeEnding({ kPresetStrip, kFirstPreset, kSaveButton }, ending,
-                                               shots.getChildFile("message.png"), launch);
+        auto steps = openBrowser();
+        steps.addArray({ clickAt(kFirstPreset), waitFor(kFirstPreset), clickAt(kSaveButtonX, kSaveButtonY) });
+        const auto image = pictureBeforeEnding(steps, kMessageOkButton, ending, shots.getChildFile("message.png"), launch);
         // The message was up (its green OK button, left of its text) when the host closed.
         ASSERT_TRUE(image.isValid());
-        EXPECT_TRUE(isTinted(image, 936, 199, 1));
+        EXPECT_TRUE(isTinted(image, kMessageOkButton.x, kMessageOkButton.y, 1));
         EXPECT_EQ(preset.loadFileAsString(), before);
     }
 }
@@ -315,9 +358,11 @@ TEST_F(EditorClosingTest, EmbeddedFileBrowserUpWhenTheHostClosesTheEditor)
     for (const auto* ending : kEndings)
     {
         SCOPED_TRACE(ending);
-        const auto image = pictureBeforeEnding({ kPresetStrip, kLoadButton }, ending, file("browser.png"), launch);
+        auto steps = openBrowser();
+        steps.add(clickAt(kLoadButton));
+        const auto image = pictureBeforeEnding(steps, kFileBrowserCancelButton, ending, file("browser.png"), launch);
         // The file browser was up (its red Cancel button, left of its text) when the host closed.
         ASSERT_TRUE(image.isValid());
-        EXPECT_TRUE(isTinted(image, 914, 22, 0));
+        EXPECT_TRUE(isTinted(image, kFileBrowserCancelButton.x, kFileBrowserCancelButton.y, 0));
     }
 }

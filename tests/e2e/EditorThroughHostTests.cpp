@@ -71,8 +71,12 @@ juce::File editorProbePlugin()
 
 TEST_F(EditorHostTest, EditorOpensAtItsReportedSizeAndDraws)
 {
+    // The picture is taken once the plug-in drew at both ends of the editor
+    // (art or not).
     const auto png = file("editor.png");
-    const auto r = render({ "--editor-png", png.getFullPathName(), "--idle-ms", "300" });
+    const auto r = render({ "--editor-sequence",
+                            "open," + waitForDrawingAt(150, 60) + "," + waitForDrawingAt(950, 250) + ",png=" + png.getFullPathName(),
+                            "--idle-ms", "100", "--wait-ms", hostWaitMs() });
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto lines = juce::StringArray::fromLines(r.output);
     EXPECT_TRUE(lines.contains("editor: reported size 1024 x 335")) << r.output;
@@ -186,20 +190,14 @@ TEST_F(EditorHostTest, EachPageShowsItsWidgetsOnTheBackground)
     if (archive.existsAsFile())
         GTEST_SKIP() << "the editor's art is installed in " << archive.getFullPathName();
 
-    const auto png = file("pages.png");
-    const auto r = render({ "--editor-png", png.getFullPathName(), "--idle-ms", "300" });
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    const auto image = juce::ImageFileFormat::loadFrom(png);
-    ASSERT_TRUE(image.isValid()) << png.getFullPathName();
-
-    const juce::uint32 fill = 0xffd3e6f2, handle = 0xff333333, knobFace = 0xfffafafa, plainKnob = 0xff646b6f;
-    struct Probe
+    const juce::uint32 fill = 0xd3e6f2, handle = 0x333333, knobFace = 0xfafafa, plainKnob = 0x646b6f;
+    struct NamedProbe
     {
         const char* what;
         int x, y;
         juce::uint32 colour;
     };
-    const Probe probes[] = {
+    const NamedProbe probes[] = {
         { "osc: pad area", 150, 60, fill },
         { "osc: fader FREQ X handle", 311, 130, handle },
         { "LFO-filter: pad area", 600, 60, fill },
@@ -210,8 +208,20 @@ TEST_F(EditorHostTest, EachPageShowsItsWidgetsOnTheBackground)
         { "master: below the knobs", 850, 300, fill },
         { "master: knob OUTPUT", 950, 250, plainKnob },
     };
+    // The picture is taken once every probe shows its colour; a probe that
+    // never does fails the host's wait, which names it and what it saw.
+    const auto png = file("pages.png");
+    juce::StringArray sequence { "open" };
     for (const auto& p : probes)
-        EXPECT_TRUE(hasColourAt(image, p.x, p.y, juce::Colour(p.colour)))
+        sequence.add(waitFor({ p.x, p.y, p.colour }));
+    sequence.add("png=" + png.getFullPathName());
+    const auto r = render({ "--editor-sequence", sequence.joinIntoString(","), "--idle-ms", "100", "--wait-ms", hostWaitMs() });
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto image = juce::ImageFileFormat::loadFrom(png);
+    ASSERT_TRUE(image.isValid()) << png.getFullPathName();
+
+    for (const auto& p : probes)
+        EXPECT_TRUE(shows(image, { p.x, p.y, p.colour }))
             << p.what << ": " << image.getPixelAt(p.x, p.y).toDisplayString(true);
 }
 

@@ -22,7 +22,7 @@ TEST_F(RenderHostTest, AnIndependentHostScannerSeesTheInstrument)
     ASSERT_TRUE(process.start(juce::StringArray { scanner.getFullPathName(), "-f", "-v", copy.getFullPathName() },
                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     const juce::String output = process.readAllProcessOutput();
-    ASSERT_TRUE(process.waitForProcessToFinish(60000));
+    ASSERT_TRUE(process.waitForProcessToFinish(kCommandDeadlineMs));
     unsetenv("LD_LIBRARY_PATH");
     EXPECT_EQ(process.getExitCode(), 0u) << output;
 

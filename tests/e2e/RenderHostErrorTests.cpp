@@ -67,6 +67,33 @@ TEST_F(RenderHostTest, BadInputsFailWithAMessage)
         { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,close-plugin,open" }, 2, "--editor-sequence needs" },
         { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,click=10" }, 2, "--editor-sequence needs" },
         { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,idle=-5" }, 2, "--editor-sequence needs" },
+        // Keys, text, sizes and waits: missing or malformed arguments, and
+        // the steps that need the open editor before any open.
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,key=" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "key=Tab,open" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,type=" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "type=abc,open" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,size=570" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,size=0/177" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,size=570/177/1" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,size=99999/177" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "size=570/177,open" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,wait-colour=10/10" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,wait-colour=10//ff0000" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,wait-colour=10/10/ff00" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,wait-colour=10/10/ff00zz" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,wait-colour=10/10/#ff000" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,wait-colour=10/10/ff0000/256" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,wait-colour=10/10/ff0000/-1" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,wait-colour=10/10/ff0000/8/8" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,wait-colour=-1/10/ff0000" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "wait-colour=10/10/ff0000,open" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,wait-not-colour=10/10/ff0000/x" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "wait-not-colour=10/10/ff0000,open" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,wait-file=" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open", "--wait-ms", "-1" }, 2, "--wait-ms needs a whole number" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open", "--wait-ms", "soon" }, 2, "--wait-ms needs a whole number" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open", "--wait-ms", "2.5" }, 2, "--wait-ms needs a whole number" },
         { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open", "--drag", "1,1,1,1" }, 2, "--editor-sequence replaces" },
         { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,close-plugin", "--save-chunk", file("c.chunk").getFullPathName() },
           2, "leaves no plug-in to render or save" },
@@ -82,6 +109,59 @@ TEST_F(RenderHostTest, BadInputsFailWithAMessage)
         EXPECT_TRUE(r.output.contains(c.message)) << r.output;
     }
     EXPECT_FALSE(file("out.wav").exists());
+}
+
+TEST_F(EditorHostTest, StepThatCannotHoldFailsTheRunNamingItself)
+{
+    // Waits that never hold end the run once --wait-ms passed, with exit
+    // status 1 and a message that names the step and what the host saw, and,
+    // with the editor open, a picture of it in the file the message names.
+    // A key the keyboard has not fails at once.
+    const juce::String never = file("never").getFullPathName();
+    const struct
+    {
+        juce::String sequence;
+        juce::String failedStep;
+        const char* saw;
+        bool picture;
+    } cases[] = {
+        // No pixel of the editor is this colour at this point ...
+        { "open,wait-colour=10/10/010203/0", "step 2 wait-colour=10/10/010203/0", "stayed other than 010203 (it was ", true },
+        // ... and every pixel is within 255 of black.
+        { "open,idle=10,wait-not-colour=10/10/000000/255", "step 3 wait-not-colour=10/10/000000/255", "stayed 000000 (it was ", true },
+        { "open,wait-colour=5000/10/000000", "step 2 wait-colour=5000/10/000000", "point outside the editor", true },
+        { "open,wait-file=" + never, "step 2 wait-file=" + never, "did not appear", true },
+        { "open,close,wait-file=" + never, "step 3 wait-file=" + never, "did not appear", false },
+        { "open,key=NoSuchKey", "step 2 key=NoSuchKey", "no such key", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sequence);
+        const auto r = render({ "--editor-sequence", c.sequence, "--idle-ms", "10", "--wait-ms", "300" });
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        const auto message = r.output.fromFirstOccurrenceOf("error: ", false, false).upToFirstOccurrenceOf("\n", false, false);
+        EXPECT_TRUE(message.startsWith(c.failedStep + ": ")) << r.output;
+        EXPECT_TRUE(message.contains(c.saw)) << r.output;
+        // The steps before it ran, the failed one did not finish.
+        EXPECT_FALSE(r.output.contains("editor: step " + c.failedStep.fromFirstOccurrenceOf("step ", false, false)))
+            << r.output;
+        if (! message.contains("no such key"))
+        {
+            EXPECT_TRUE(message.contains("within 300 ms")) << r.output;
+        }
+
+        const auto picture = message.fromFirstOccurrenceOf("the window then: ", false, false).trim();
+        EXPECT_EQ(picture.isNotEmpty(), c.picture) << r.output;
+        if (picture.isNotEmpty())
+        {
+            const juce::File png(picture);
+            const auto image = juce::ImageFileFormat::loadFrom(png);
+            EXPECT_EQ(image.getWidth(), 1024) << picture;
+            EXPECT_EQ(image.getHeight(), 335) << picture;
+            png.deleteFile();
+        }
+    }
+    EXPECT_FALSE(file("never").exists());
 }
 
 TEST_F(RenderHostTest, MidiWithSmpteDivisionAndTempoChangesIsTimed)

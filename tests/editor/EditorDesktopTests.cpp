@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "common/Deadlines.h"
 #include "common/XvfbSession.h"
 
 #include <cstdlib>
@@ -51,7 +52,7 @@ void showEditorHoverAndDragTheKnob()
     editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor.setVisible (true);
 
-    ASSERT_TRUE (runMessagesFor (5000, [&] { return editor.isShowing() && editor.getPeer() != nullptr; }))
+    ASSERT_TRUE (runMessagesFor (kStateDeadlineMs, [&] { return editor.isShowing() && editor.getPeer() != nullptr; }))
         << "the editor never showed";
     auto& peer = *editor.getPeer();
     auto& knob = editor.knob;
@@ -60,7 +61,7 @@ void showEditorHoverAndDragTheKnob()
     // Hover: the real pointer moves onto the knob.
     const auto centre = knob.getScreenBounds().getCentre().toFloat();
     juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (centre);
-    EXPECT_TRUE (runMessagesFor (3000, [&] { return knob.isMouseOver(); })) << "the pointer never reached the knob";
+    EXPECT_TRUE (runMessagesFor (kStateDeadlineMs, [&] { return knob.isMouseOver(); })) << "the pointer never reached the knob";
 
     // Drag upwards through the window's own mouse handling.
     const auto inPeer = editor.getLocalPoint (&knob, knob.getLocalBounds().getCentre()).toFloat();
@@ -73,7 +74,7 @@ void showEditorHoverAndDragTheKnob()
 
     auto* tooltip = editor.getTooltip();
     ASSERT_NE (tooltip, nullptr);
-    EXPECT_TRUE (runMessagesFor (2000, [&] { return tooltip->getAlpha() >= 1.0f; })) << "the tooltip never faded in";
+    EXPECT_TRUE (runMessagesFor (kStateDeadlineMs, [&] { return tooltip->getAlpha() >= 1.0f; })) << "the tooltip never faded in";
     EXPECT_EQ (tooltip->getParentComponent(), &editor.getContent());
     EXPECT_TRUE (tooltip->isShowing());
     EXPECT_FALSE (tooltip->getText().isEmpty());
@@ -82,7 +83,7 @@ void showEditorHoverAndDragTheKnob()
 
     // Released: it fades out and its timer stops.
     sendMouse (peer, inPeer.translated (0.0f, -30.0f), false);
-    EXPECT_TRUE (runMessagesFor (3000, [&] { return tooltip->getAlpha() == 0.0f && ! tooltip->isTimerRunning(); }))
+    EXPECT_TRUE (runMessagesFor (kStateDeadlineMs, [&] { return tooltip->getAlpha() == 0.0f && ! tooltip->isTimerRunning(); }))
         << "the tooltip never faded out";
 
     editor.removeFromDesktop();
@@ -113,7 +114,7 @@ TEST (EditorOnDesktop, HoveredAndDraggedKnobShowsItsTooltip)
 
     // Reads until the child closes its output, that is, until it ends.
     const auto output = child.readAllProcessOutput();
-    child.waitForProcessToFinish (10000);
+    EXPECT_TRUE (child.waitForProcessToFinish (kStateDeadlineMs)) << "the child never ended";
 
     EXPECT_EQ (child.getExitCode(), 0u) << output;
     EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;

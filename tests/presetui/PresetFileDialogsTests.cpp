@@ -95,14 +95,15 @@ TEST_F(PresetMessages, EachFailureSaysWhatFailedInsideTheEditor)
               click(view().presetList.getItem(0)->getDeleteButton());
               click(view().deleteDialogue.deleteButton);
           },
-          "Delete failed", "The preset \"Mine\" could not be deleted." },
+          // remove(3) meets a folder with a file in it where the preset was.
+          "Delete failed", "The preset \"Mine\" could not be deleted. There is a folder in its place." },
         { "import of a missing file",
           [this, missing] {
               open(leads, 0);
               controller->importFile(missing);
           },
           "Import failed", "\"gone.tamropreset\" could not be read: it is missing, empty or larger than "
-                               + juce::String(QVFilemanager::maxFileSize / 1024) + " KiB." },
+                               + juce::String(QVFilemanager::maxFileSize / 1024) + " KiB. The file is missing." },
         { "import of a file that is no preset",
           [this, junk] {
               open(leads, 0);
@@ -116,8 +117,9 @@ TEST_F(PresetMessages, EachFailureSaysWhatFailedInsideTheEditor)
               model->failWrites = true;
               controller->exportToFile(exportTarget, makePresetFile(makeChunk(1)));
           },
+          // The folder "out" does not exist.
           "Export failed", "The preset could not be written to \"" + exportTarget.getFullPathName()
-                               + "\". Any file that was there is unchanged." },
+                               + "\". Any file that was there is unchanged. Its folder is missing or was moved." },
         { "export without a state",
           [this] {
               open(leads, 0);
@@ -137,11 +139,14 @@ TEST_F(PresetMessages, EachFailureSaysWhatFailedInsideTheEditor)
         EXPECT_EQ(message().getTitle(), c.title);
         EXPECT_EQ(message().getMessage(), c.text);
         EXPECT_TRUE(noModalComponent());
-        // A child of the editor's main component, over the browser's dialog
-        // area, whether the browser is open or not.
+        // A child of the editor's main component that dims the whole of it,
+        // so the preset strip is never cut by the edge of a dark plate; its
+        // box is over the browser's dialog area, whether the browser is open
+        // or not.
         EXPECT_EQ(message().getParentComponent(), &provider.main);
         EXPECT_TRUE(message().isVisible());
-        EXPECT_EQ(message().getBounds(), view().getBounds().reduced(13));
+        EXPECT_EQ(message().getBounds(), provider.main.getLocalBounds());
+        EXPECT_TRUE(view().getBounds().reduced(13).contains(message().getBox())) << message().getBox().toString();
         EXPECT_EQ(provider.main.getChildComponent(provider.main.getNumChildComponents() - 1), &message())
             << "in front";
         controller.reset();
@@ -916,6 +921,8 @@ TEST(PresetFileDialogsSource, NoCodeOfThePlugInPutsUpAModalComponent)
     EXPECT_GT(files, 20);
 }
 
+#include "common/Deadlines.h"
+
 namespace
 {
 // The state letter of a process in /proc ('Z' for a zombie), or 0 when it is gone.
@@ -957,8 +964,10 @@ TEST_F(PresetMessages, WithASystemDialogItRunsAsAProcessThatClosingTheEditorEnds
 
     EXPECT_EQ(fileBrowser().getParentComponent(), nullptr) << "not the browser's own";
     EXPECT_TRUE(noModalComponent());
-    int pid = 0;
-    for (int i = 0; i < 500 && pid == 0; ++i)
+    // The process starts within moments; the deadline is for one that never does.
+    const auto started = juce::Time::getMillisecondCounter();
+    int pid = pidFile.loadFileAsString().trim().getIntValue();
+    while (pid == 0 && juce::Time::getMillisecondCounter() - started < (juce::uint32) kStateDeadlineMs)
     {
         juce::Thread::sleep(10);
         pid = pidFile.loadFileAsString().trim().getIntValue();
@@ -971,7 +980,8 @@ TEST_F(PresetMessages, WithASystemDialogItRunsAsAProcessThatClosingTheEditorEnds
     // Killed (the signal lands within moments); it may stay a zombie of this
     // process.
     char state = processState(pid);
-    for (int i = 0; i < 200 && state != 0 && state != 'Z'; ++i)
+    const auto killed = juce::Time::getMillisecondCounter();
+    while (state != 0 && state != 'Z' && juce::Time::getMillisecondCounter() - killed < (juce::uint32) kStateDeadlineMs)
     {
         juce::Thread::sleep(10);
         state = processState(pid);

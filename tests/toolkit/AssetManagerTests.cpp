@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "toolkit/QVAssetManager.h"
+#include "tests/common/Deadlines.h"
 #include "tests/toolkit/ArchiveFixtures.h"
 
 #include <chrono>
@@ -252,7 +253,9 @@ TEST (AssetManager, PathThatIsNoRegularFileFindsNothingWithoutBlocking)
             return std::make_pair (m.getNumEntries(), data);
         });
 
-        if (opened.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
+        // An open that works ends within moments; the deadline only tells
+        // one that blocks, and must hold on a busy machine.
+        if (opened.wait_for (std::chrono::milliseconds (kStateDeadlineMs)) != std::future_status::ready)
         {
             ADD_FAILURE() << c.what << ": opening the archive blocked";
             // A writer that comes and goes lets the blocked open and read end.
@@ -362,7 +365,7 @@ TEST (AssetManager, PackerArchivesReadBackByRelativePath)
     juce::ChildProcess packer;
     ASSERT_TRUE (packer.start (juce::StringArray { TAMRO_QVAPACK_PATH, root.getFullPathName(), archive.getFullPathName() }));
     packer.readAllProcessOutput();
-    ASSERT_TRUE (packer.waitForProcessToFinish (30000));
+    ASSERT_TRUE (packer.waitForProcessToFinish (kStateDeadlineMs));
     ASSERT_EQ (packer.getExitCode(), 0u);
 
     {
@@ -382,7 +385,7 @@ TEST (AssetManager, PackerArchivesReadBackByRelativePath)
     again.readAllProcessOutput();
     // The exit code is only known once the process has ended, not when its
     // output closes.
-    ASSERT_TRUE (again.waitForProcessToFinish (30000));
+    ASSERT_TRUE (again.waitForProcessToFinish (kStateDeadlineMs));
     EXPECT_NE (again.getExitCode(), 0u);
     EXPECT_FALSE (refused.exists());
 }

@@ -4,7 +4,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <thread>
@@ -125,7 +127,7 @@ bool EditorHost::open(juce::String& error)
     // Ask the window manager to place the window where it was created, so
     // that it lies wholly on the screen.
     XSizeHints hints {};
-    hints.flags = PPosition | PMinSize | PMaxSize;
+    hints.flags = PMinSize | PMaxSize;
     hints.min_width = hints.max_width = reportedWidth;
     hints.min_height = hints.max_height = reportedHeight;
     XSetWMNormalHints(display, window, &hints);
@@ -237,6 +239,18 @@ bool EditorHost::getPluginWindowSize(int& width, int& height) const
     return found;
 }
 
+_XImage* EditorHost::grab(int x, int y, int width, int height) const
+{
+    // A window reaching beyond the screen cannot be read; the X error that
+    // says so must not end the process through the default error handler.
+    XSync(display, False);
+    auto* previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XImage* image = XGetImage(display, window, x, y, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap);
+    XSync(display, False);
+    XSetErrorHandler(previousHandler);
+    return image;
+}
+
 bool EditorHost::savePng(const juce::File& file, juce::String& error)
 {
     XWindowAttributes a {};
@@ -245,13 +259,7 @@ bool EditorHost::savePng(const juce::File& file, juce::String& error)
         error = "no editor window to save";
         return false;
     }
-    // A window reaching beyond the screen cannot be read; the X error that
-    // says so must not end the process through the default error handler.
-    XSync(display, False);
-    auto* previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    XImage* image = XGetImage(display, window, 0, 0, (unsigned int) a.width, (unsigned int) a.height, AllPlanes, ZPixmap);
-    XSync(display, False);
-    XSetErrorHandler(previousHandler);
+    XImage* image = grab(0, 0, a.width, a.height);
     if (image == nullptr)
     {
         error = "cannot read the editor window's pixels (is it wholly on the screen?)";
@@ -283,6 +291,147 @@ bool EditorHost::savePng(const juce::File& file, juce::String& error)
     {
         error = "cannot write " + file.getFullPathName();
         return false;
+    }
+    return true;
+}
+
+bool EditorHost::readPixel(int x, int y, juce::Colour& colour, juce::String& error)
+{
+    XWindowAttributes a {};
+    if (window == 0 || ! XGetWindowAttributes(display, window, &a))
+    {
+        error = "no editor window to read";
+        return false;
+    }
+    if (x < 0 || y < 0 || x >= a.width || y >= a.height)
+    {
+        error = "point outside the editor: " + juce::String(x) + "," + juce::String(y);
+        return false;
+    }
+    XImage* image = grab(x, y, 1, 1);
+    if (image == nullptr)
+    {
+        error = "cannot read the editor window's pixels (is it wholly on the screen?)";
+        return false;
+    }
+    const Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+    const unsigned long p = XGetPixel(image, 0, 0);
+    colour = juce::Colour(red.of(p), green.of(p), blue.of(p));
+    XDestroyImage(image);
+    return true;
+}
+
+bool EditorHost::idleUntil(const std::function<bool()>& holds, int timeoutMilliseconds)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMilliseconds));
+    for (;;)
+    {
+        if (holds())
+            return true;
+        if (Clock::now() > deadline)
+            return false;
+        idleFor(kIdleIntervalMs);
+    }
+}
+
+bool EditorHost::resize(int width, int height, juce::String& error)
+{
+    if (window == 0)
+    {
+        error = "no editor window to resize";
+        return false;
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window plugin = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) && count > 0)
+        plugin = children[0];
+    if (children != nullptr)
+        XFree(children);
+    if (plugin == 0)
+    {
+        error = "the plug-in made no window of its own to resize";
+        return false;
+    }
+    // The window manager keeps the window to its size hints.
+    XSizeHints hints {};
+    hints.flags = PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = width;
+    hints.min_height = hints.max_height = height;
+    XSetWMNormalHints(display, window, &hints);
+    XResizeWindow(display, window, (unsigned int) width, (unsigned int) height);
+    XResizeWindow(display, plugin, (unsigned int) width, (unsigned int) height);
+    XSync(display, False);
+    const bool resized = idleUntil([&] {
+        int w = 0, h = 0;
+        XWindowAttributes outer {};
+        return getPluginWindowSize(w, h) && w == width && h == height && XGetWindowAttributes(display, window, &outer)
+            && outer.width == width && outer.height == height;
+    }, kMapTimeoutMs);
+    if (! resized)
+        error = "the editor window did not take the size " + juce::String(width) + " x " + juce::String(height);
+    return resized;
+}
+
+bool EditorHost::sendKey(unsigned long keysym, bool shift, juce::String& error)
+{
+    const KeyCode code = XKeysymToKeycode(display, (KeySym) keysym);
+    const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+    if (code == 0 || (shift && shiftCode == 0))
+    {
+        error = "the keyboard map has no key for " + juce::String(XKeysymToString((KeySym) keysym));
+        return false;
+    }
+    if (shift)
+        XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XFlush(display);
+    idleFor(kIdleIntervalMs);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (shift)
+        XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+    XFlush(display);
+    idleFor(kIdleIntervalMs);
+    return true;
+}
+
+bool EditorHost::pressKey(const juce::String& name, juce::String& error)
+{
+    const bool shift = name.startsWithIgnoreCase("shift+");
+    const auto keyName = shift ? name.substring(6) : name;
+    const KeySym keysym = XStringToKeysym(keyName.toRawUTF8());
+    if (keysym == NoSymbol)
+    {
+        error = "no such key: " + keyName;
+        return false;
+    }
+    return sendKey(keysym, shift, error);
+}
+
+bool EditorHost::typeText(const juce::String& text, juce::String& error)
+{
+    for (auto c : text)
+    {
+        // The keysyms of the printable Latin-1 characters are their codes.
+        if (c < 0x20 || c > 0x7e)
+        {
+            error = "cannot type the character " + juce::String::charToString(c);
+            return false;
+        }
+        const auto keysym = (KeySym) c;
+        const KeyCode code = XKeysymToKeycode(display, keysym);
+        // Shifted when the key's unshifted symbol is another one; a
+        // character on neither level (one that needs another modifier)
+        // cannot be typed here, rather than typing another one.
+        const bool shift = code != 0 && XkbKeycodeToKeysym(display, code, 0, 0) != keysym;
+        if (shift && XkbKeycodeToKeysym(display, code, 0, 1) != keysym)
+        {
+            error = "the keyboard map has no key for " + juce::String::charToString(c);
+            return false;
+        }
+        if (! sendKey(keysym, shift, error))
+            return false;
     }
     return true;
 }

@@ -2,6 +2,9 @@
 #include "VstHost.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
 
 // Opens a plug-in's editor the way Linux hosts do: the host creates an X11
 // window, asks the plug-in for its size (effEditGetRect), hands it the
@@ -54,8 +57,33 @@ public:
     // the editor's pixels from its top-left corner.
     bool drag(int x1, int y1, int x2, int y2, int idleMilliseconds, juce::String& error);
 
+    // Presses and releases one key through XTEST, as a keyboard does: name
+    // is an X keysym name (Tab, Return, Escape, BackSpace, a), optionally
+    // after "shift+". The key goes wherever the X server sends keys (the
+    // window with the input focus).
+    bool pressKey(const juce::String& name, juce::String& error);
+    // Types text key by key (letters, digits, space and the printable
+    // characters of the keyboard map), with shift where a character needs it.
+    bool typeText(const juce::String& text, juce::String& error);
+
+    // Resizes the host window and the plug-in's own window inside it, as a
+    // host does whose user resizes the editor, and waits until the plug-in's
+    // window has the new size.
+    bool resize(int width, int height, juce::String& error);
+
+    // The colour of one pixel of the editor window (editor pixels).
+    bool readPixel(int x, int y, juce::Colour& colour, juce::String& error);
+
+    // Idles the editor until holds() or until timeoutMilliseconds passed;
+    // true when it held.
+    bool idleUntil(const std::function<bool()>& holds, int timeoutMilliseconds);
+
 private:
     void destroyWindow();
+    // Reads the window's pixels (the area given, in editor pixels); null when
+    // they cannot be read. The caller frees the image with XDestroyImage.
+    struct _XImage* grab(int x, int y, int width, int height) const;
+    bool sendKey(unsigned long keysym, bool shift, juce::String& error);
     bool pointerIsOverEditor() const;
     void handleOwnEvents();
 

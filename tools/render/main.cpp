@@ -46,6 +46,7 @@ struct Options
     juce::String editorPng;
     int openCloseRounds = 0;
     int idleMs = 500;
+    int waitMs = 30000;  // how long a wait step waits at most
     struct Drag
     {
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -55,9 +56,11 @@ struct Options
     // default open, drags, picture and close.
     struct Step
     {
-        enum Kind { open, close, idle, click, png, closePlugin } kind = open;
+        enum Kind { open, close, idle, click, png, closePlugin, key, type, size, waitColour, waitNotColour, waitFile } kind = open;
         int x = 0, y = 0, ms = 0;
-        juce::String file;  // png
+        juce::String file;  // png, wait-file; the key of key, the text of type
+        juce::Colour colour;  // wait-colour, wait-not-colour
+        int tolerance = 8;
         juce::String text;  // as written, for the report
     };
     std::vector<Step> sequence;
@@ -67,6 +70,8 @@ struct Options
 constexpr int kMaxBlock = 1 << 16;
 constexpr int kMaxOpenCloseRounds = 1000;
 constexpr int kMaxIdleMs = 60000;
+constexpr int kMaxWaitMs = 600000;
+constexpr int kMaxEditorSize = 8192;
 constexpr int kMaxSequenceSteps = 1000;
 constexpr int kMaxCoordinate = 100000;  // of a drag or click, in editor pixels
 
@@ -103,8 +108,17 @@ const char* const kUsage =
     "                  --idle-ms), close (effEditClose), idle=MS, click=X/Y (press and release at\n"
     "                  X,Y, then idle for --idle-ms), png=FILE (save the window as a PNG file),\n"
     "                  close-plugin (effClose with the editor still open, then the host window\n"
-    "                  goes; must be the last step); prints\n"
+    "                  goes; must be the last step), key=NAME (press and release a key: an X keysym\n"
+    "                  name such as Tab, Return, Escape, BackSpace or a, shift+NAME with shift),\n"
+    "                  type=TEXT (type printable characters key by key), size=W/H (resize the host\n"
+    "                  window and the plug-in's window); key, type and size idle for --idle-ms after;\n"
+    "                  wait-colour=X/Y/RRGGBB[/TOLERANCE] (idle until the editor's pixel at X,Y is\n"
+    "                  within TOLERANCE, default 8, of the colour in each channel), wait-not-colour=\n"
+    "                  X/Y/RRGGBB[/TOLERANCE] (until it is not), wait-file=PATH (until PATH exists);\n"
+    "                  a wait that does not hold within --wait-ms fails the run (exit status 1)\n"
+    "                  naming the step, and saves a picture of the window; prints\n"
     "                  'editor: step K STEP' after each; an editor left open is closed at the end\n"
+    "  --wait-ms       how long a wait step waits at most, default 30000\n"
     "  --report-automation  print the plug-in's automation calls as 'automation: begin INDEX',\n"
     "                  'automation: automate INDEX VALUE', 'automation: end INDEX' (on with --editor)\n";
 
@@ -206,6 +220,35 @@ bool parseSequence(const juce::String& text, std::vector<Options::Step>& steps)
                 return false;
             step.kind = Step::click;
         }
+        else if ((name == "key" || name == "type") && editorOpen && argument.isNotEmpty())
+        {
+            step.kind = name == "key" ? Step::key : Step::type;
+            step.file = argument;
+        }
+        else if (name == "size" && editorOpen)
+        {
+            const auto size = juce::StringArray::fromTokens(argument, "/", "");
+            if (size.size() != 2 || ! parseWholeNumber(size[0], 1, kMaxEditorSize, step.x)
+                || ! parseWholeNumber(size[1], 1, kMaxEditorSize, step.y))
+                return false;
+            step.kind = Step::size;
+        }
+        else if ((name == "wait-colour" || name == "wait-not-colour") && editorOpen)
+        {
+            const auto parts = juce::StringArray::fromTokens(argument, "/", "");
+            if ((parts.size() != 3 && parts.size() != 4) || ! parseWholeNumber(parts[0], 0, kMaxCoordinate, step.x)
+                || ! parseWholeNumber(parts[1], 0, kMaxCoordinate, step.y) || parts[2].length() != 6
+                || ! parts[2].containsOnly("0123456789abcdefABCDEF")
+                || (parts.size() == 4 && ! parseWholeNumber(parts[3], 0, 255, step.tolerance)))
+                return false;
+            step.colour = juce::Colour((juce::uint32) (0xff000000u | (juce::uint32) parts[2].getHexValue32()));
+            step.kind = name == "wait-colour" ? Step::waitColour : Step::waitNotColour;
+        }
+        else if (name == "wait-file" && argument.isNotEmpty())
+        {
+            step.kind = Step::waitFile;
+            step.file = argument;
+        }
         else
             return false;
         steps.push_back(step);
@@ -261,6 +304,12 @@ int parseOptions(const juce::StringArray& args, Options& o)
                 return usageError(a + " needs a file name");
             o.editorPng = v;
             o.editor = true;
+        }
+        else if (a == "--wait-ms")
+        {
+            if (! needValue(v) || ! parseNumber(v, d) || d != std::floor(d) || d < 0.0 || d > kMaxWaitMs)
+                return usageError("--wait-ms needs a whole number from 0 to " + juce::String(kMaxWaitMs));
+            o.waitMs = (int) d;
         }
         else if (a == "--editor-open-close" || a == "--idle-ms")
         {
@@ -545,18 +594,71 @@ bool openAndShow(EditorHost& editor, int idleMs, juce::String& error)
 }
 
 // The time budget of a session: each open may wait up to 5 s for the window
-// and idles once; each drag or click idles twice at most; 30 s more cover
-// everything else.
+// and idles once; each drag or click idles twice at most; keys, text and
+// resizes idle once and waits wait at most --wait-ms, each with 5 s to
+// spare; 30 s more cover everything else.
 std::chrono::milliseconds editorBudget(const Options& o)
 {
     long long opens = (long long) o.openCloseRounds + 1, clicks = (long long) o.drags.size(), idles = 0;
+    using Step = Options::Step;
     for (const auto& step : o.sequence)
     {
-        opens += step.kind == Options::Step::open ? 1 : 0;
-        clicks += step.kind == Options::Step::click ? 1 : 0;
+        opens += step.kind == Step::open ? 1 : 0;
+        clicks += step.kind == Step::click ? 1 : 0;
         idles += step.ms;
+        // A key, the text and a resize idle once; each typed key a little more.
+        if (step.kind == Step::key || step.kind == Step::type || step.kind == Step::size)
+            idles += o.idleMs + 5000LL + (step.kind == Step::type ? 100LL * step.file.length() : 0LL);
+        if (step.kind == Step::waitColour || step.kind == Step::waitNotColour || step.kind == Step::waitFile)
+            idles += o.waitMs + 5000LL;
     }
     return std::chrono::milliseconds(30000 + opens * (5000LL + o.idleMs) + clicks * 2LL * o.idleMs + idles);
+}
+
+// Whether two colours are within tolerance of each other in each channel.
+bool coloursMatch(juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+// Idles the editor until the wait step holds or --wait-ms passed. On a
+// timeout error says what was awaited and what was seen, and a picture of
+// the window is saved next to the report.
+bool runWait(EditorHost& editor, const Options::Step& step, int number, const Options& o, juce::String& error)
+{
+    using Step = Options::Step;
+    juce::Colour seen;
+    juce::String readError;
+    bool readable = true;
+    const bool held = editor.idleUntil([&] {
+        if (step.kind == Step::waitFile)
+            return fileFromArgument(step.file).exists();
+        readable = editor.readPixel(step.x, step.y, seen, readError);
+        return readable && coloursMatch(seen, step.colour, step.tolerance) == (step.kind == Step::waitColour);
+    }, o.waitMs);
+    if (held)
+        return true;
+
+    error = "step " + juce::String(number) + " " + step.text + ": ";
+    if (step.kind == Step::waitFile)
+        error << "the file " << fileFromArgument(step.file).getFullPathName() << " did not appear";
+    else if (! readable)
+        error << readError;
+    else
+        error << "the pixel at " << step.x << "," << step.y << " stayed "
+              << (step.kind == Step::waitColour ? "other than " : "") << step.colour.toDisplayString(false)
+              << " (it was " << seen.toDisplayString(false) << ")";
+    error << " within " << o.waitMs << " ms";
+    if (editor.isOpen())
+    {
+        const auto picture = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                 .getChildFile("tamro_render-" + juce::String((int) getpid()) + "-step"
+                                               + juce::String(number) + ".png");
+        juce::String pngError;
+        error << "; " << (editor.savePng(picture, pngError) ? "the window then: " + picture.getFullPathName() : pngError);
+    }
+    return false;
 }
 
 int runSequence(EditorHost& editor, const Options& o)
@@ -589,6 +691,23 @@ int runSequence(EditorHost& editor, const Options& o)
                 break;
             case Step::closePlugin:
                 editor.closePluginWithEditorOpen();
+                break;
+            case Step::key:
+            case Step::type:
+                if (! (step.kind == Step::key ? editor.pressKey(step.file, error) : editor.typeText(step.file, error)))
+                    return fail("step " + juce::String(number + 1) + " " + step.text + ": " + error);
+                editor.idleFor(o.idleMs);
+                break;
+            case Step::size:
+                if (! editor.resize(step.x, step.y, error))
+                    return fail("step " + juce::String(number + 1) + " " + step.text + ": " + error);
+                editor.idleFor(o.idleMs);
+                break;
+            case Step::waitColour:
+            case Step::waitNotColour:
+            case Step::waitFile:
+                if (! runWait(editor, step, number + 1, o, error))
+                    return fail(error);
                 break;
         }
         std::printf("editor: step %d %s\n", ++number, step.text.toRawUTF8());

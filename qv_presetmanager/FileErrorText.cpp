@@ -1,0 +1,43 @@
+#include "qv_presetmanager/FileErrorText.h"
+
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+
+namespace
+{
+struct Reason
+{
+    std::initializer_list<int> errors;
+    const char* whenReading;
+    const char* whenChanging;
+};
+
+// One row per group of errors that a user can do the same thing about.
+const Reason reasons[] = {
+    { { EACCES, EPERM, EROFS }, "There is no permission to read it.", "There is no permission to write to its folder." },
+    { { ENOSPC, EDQUOT, EFBIG }, "The file is too large to be a preset.", "The disk is full." },
+    { { ENOENT, ENOTDIR }, "The file is missing.", "Its folder is missing or was moved." },
+    { { EISDIR, ENOTEMPTY }, "It is a folder, not a file.", "There is a folder in its place." },
+    { { ENAMETOOLONG }, "Its name is too long for the disk.", "Its name is too long for the disk." },
+    { { EIO }, "The disk reported an error.", "The disk reported an error." },
+};
+} // namespace
+
+juce::String FileErrorText::describe(int error, Action action)
+{
+    if (error == 0)
+        return {};
+    for (const auto& reason : reasons)
+        for (const int e : reason.errors)
+            if (e == error)
+                return action == Action::read ? reason.whenReading : reason.whenChanging;
+    // Anything else in the system's own words.
+    return "The system says: " + juce::String(std::strerror(error)) + ".";
+}
+
+juce::String FileErrorText::withReason(const juce::String& sentence, int error, Action action)
+{
+    const auto reason = describe(error, action);
+    return reason.isEmpty() ? sentence : sentence + " " + reason;
+}
