@@ -68,18 +68,19 @@ public:
         if (list == nullptr || name == nullptr || up == nullptr)
             return;
 
-        // JUCE's margins and sizes; the name field's caption sits left of it.
-        constexpr int upWidth = 50, gap = 6, captionWidth = 20;
+        // JUCE's margins and sizes; the name field's caption ("file:") sits
+        // left of it, within the gap before it.
+        constexpr int upWidth = 50, gap = 6, captionWidth = 20, compactCaptionWidth = 36;
         auto area = getLocalBounds().reduced(20, 5);
         auto top = area.removeFromTop(rowHeight);
         if (compact)
         {
             // Folder, go-up and name on one line, the list under them.
-            const int folderWidth = juce::jmax(0, (top.getWidth() - upWidth - 2 * gap - captionWidth) / 2);
+            const int folderWidth = juce::jmax(0, (top.getWidth() - upWidth - gap - compactCaptionWidth) / 2);
             folderLine.setBounds(top.removeFromLeft(folderWidth));
             top.removeFromLeft(gap);
             up->setBounds(top.removeFromLeft(upWidth));
-            top.removeFromLeft(gap + captionWidth);
+            top.removeFromLeft(compactCaptionWidth);
             name->setBounds(top);
             list->setBounds(area.withTrimmedTop(gap));
             return;
