@@ -229,8 +229,9 @@ void PMFileBrowser::adaptBrowser()
     makeSafe(*browser);
 
     // Every other part is JUCE's path box: hidden and disabled, so that
-    // neither clicks nor keys reach it or anything in it (it makes its label
-    // anew whenever its parents change, so that is what keeps it out of reach).
+    // neither clicks nor keys reach it or anything in it. (It makes its label
+    // anew, and may want focus again, whenever its parents change: being
+    // hidden is what keeps it out of reach.)
     std::function<void(juce::Component&)> makeInert = [&](juce::Component& c) {
         c.setInterceptsMouseClicks(false, false);
         c.setWantsKeyboardFocus(false);

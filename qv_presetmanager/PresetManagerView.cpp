@@ -283,12 +283,12 @@ void PresetManagerView::openFileBrowser(const juce::String& title, const juce::S
 
 void PresetManagerView::placeFileBrowser()
 {
+    if (!fileBrowser.isOpen())
+        return;
     // Over the whole browser but its rim: the file list needs the room. Where
     // that leaves the list too few rows, over the whole main component.
     const auto own = getLocalBounds().reduced(4);
     const bool overMain = mainComponent != nullptr && own.getHeight() < PMFileBrowser::roomyHeight;
-    if (!fileBrowser.isOpen())
-        return;
     auto* parent = overMain ? mainComponent : static_cast<juce::Component*>(this);
     fileBrowser.setBounds(overMain ? mainComponent->getLocalBounds().reduced(4) : own);
     if (fileBrowser.getParentComponent() == parent)
