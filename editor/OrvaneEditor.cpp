@@ -112,7 +112,28 @@ void OrvaneEditor::beginTeardown()
     stopTimer();
     // A drag cut short by closing the editor still ends its gestures.
     endOpenGestures();
+    endModalParts();
+
+    // JUCE would do both once the window is gone; done while it still exists.
+    if (hasKeyboardFocus (true))
+        giveAwayKeyboardFocus();
+
     closeHolderWindow();
+}
+
+void OrvaneEditor::endModalParts()
+{
+    if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
+        for (int i = modal->getNumModalComponents(); --i >= 0;)
+            if (auto* c = modal->getModalComponent (i); c != nullptr && (c == this || isParentOf (c)))
+            {
+                // A label's text being edited is dropped.
+                if (auto* label = dynamic_cast<juce::Label*> (c))
+                    label->hideEditor (true);
+
+                if (c->isCurrentlyModal (false))
+                    c->exitModalState (0);
+            }
 }
 
 void OrvaneEditor::closeHolderWindow()
@@ -324,6 +345,11 @@ void OrvaneEditor::setPresetPlacement (bool atTop)
 
 void OrvaneEditor::timerCallback()
 {
+    // No part of the editor may stay modal: JUCE's VST wrapper puts off
+    // deleting an editor while a modal component is up when the host closes
+    // it, and deletes it later, after the host has destroyed its window.
+    endModalParts();
+
     QVParameterComponent::RefreshAllParameters (this);
 
     const float peaks[] = { pluginProcessor.takePeakLeft(), pluginProcessor.takePeakRight() };

@@ -110,7 +110,8 @@ public:
     // juce::ChangeListener: the processor announced a new state.
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    // juce::Timer: refresh, meters, tick.
+    // juce::Timer: ends any modal state of the editor's parts, refresh,
+    // meters, tick.
     void timerCallback() override;
 
     // QVParameterDelegate. Ids that name no parameter are ignored (reads give
@@ -155,9 +156,10 @@ protected:
     void completeConstruction();
     // The first step of a product editor's destructor, while its widgets
     // still exist: stops the OpenGL thread (which paints the component tree)
-    // and the timer, ends the gestures of a drag cut short and, in the VST
-    // wrapper, destroys the window that holds the editor. Safe to call more
-    // than once; the base destructor calls it too.
+    // and the timer, ends the gestures of a drag cut short, ends any modal
+    // state of the editor's parts and takes keyboard focus from them and, in
+    // the VST wrapper, destroys the window that holds the editor. Safe to
+    // call more than once; the base destructor calls it too.
     void beginTeardown();
 
     QVBackground background;
@@ -179,6 +181,9 @@ private:
     // which is deleted with the editor (see the definition).
     void closeHolderWindow();
     void endOpenGestures();
+    // Ends the modal state of the editor and of any of its parts (none is
+    // ever meant to be modal).
+    void endModalParts();
 
     OrvaneAudioProcessor& pluginProcessor;
     Options options;

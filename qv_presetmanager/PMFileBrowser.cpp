@@ -1,5 +1,103 @@
 #include "qv_presetmanager/PMFileBrowser.h"
+#include "qv_presetmanager/PMFocusKeeper.h"
 #include "qv_presetmanager/PMResources.h"
+
+// JUCE's file browser, whose parts this class lays out again after JUCE's
+// own layout: the folder line in place of the hidden path box, and in the
+// compact layout the name field beside it.
+class PMFileBrowser::Browser : public juce::FileBrowserComponent
+{
+public:
+    Browser(int browserFlags, const juce::File& start, const juce::FileFilter* filter)
+        : juce::FileBrowserComponent(browserFlags, start, filter, nullptr)
+    {
+        // In the look of the name field.
+        if (auto* name = findPart<juce::TextEditor>())
+        {
+            folderLine.setColour(juce::Label::backgroundColourId, name->findColour(juce::TextEditor::backgroundColourId));
+            folderLine.setColour(juce::Label::outlineColourId, name->findColour(juce::TextEditor::outlineColourId));
+        }
+        folderLine.setInterceptsMouseClicks(false, false);
+        folderLine.setMinimumHorizontalScale(1.0f);
+        addAndMakeVisible(folderLine);
+    }
+
+    juce::Component* getFileList() const { return dynamic_cast<juce::Component*>(getDisplayComponent()); }
+
+    template <typename Part>
+    Part* findPart() const
+    {
+        for (auto* child : getChildren())
+            if (auto* part = dynamic_cast<Part*>(child))
+                return part;
+        return nullptr;
+    }
+
+    // The "file:" caption of the name field.
+    juce::Label* getNameCaption() const
+    {
+        for (auto* child : getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+                if (label != &folderLine && label->getAttachedComponent() != nullptr)
+                    return label;
+        return nullptr;
+    }
+
+    void showFolder()
+    {
+        auto path = getRoot().getFullPathName();
+        if (path.isEmpty())
+            path = juce::File::getSeparatorString();
+        folderLine.setText(path, juce::dontSendNotification);
+    }
+
+    void setCompact(bool shouldBeCompact)
+    {
+        if (compact == shouldBeCompact)
+            return;
+        compact = shouldBeCompact;
+        resized();
+    }
+
+    void resized() override
+    {
+        juce::FileBrowserComponent::resized();
+        auto* list = getFileList();
+        auto* name = findPart<juce::TextEditor>();
+        auto* up = findPart<juce::Button>();
+        if (list == nullptr || name == nullptr || up == nullptr)
+            return;
+
+        // JUCE's margins and sizes; the name field's caption ("file:") sits
+        // left of it, within the gap before it.
+        constexpr int upWidth = 50, gap = 6, captionWidth = 20, compactCaptionWidth = 36;
+        auto area = getLocalBounds().reduced(20, 5);
+        auto top = area.removeFromTop(rowHeight);
+        if (compact)
+        {
+            // Folder, go-up and name on one line, the list under them.
+            const int folderWidth = juce::jmax(0, (top.getWidth() - upWidth - gap - compactCaptionWidth) / 2);
+            folderLine.setBounds(top.removeFromLeft(folderWidth));
+            top.removeFromLeft(gap);
+            up->setBounds(top.removeFromLeft(upWidth));
+            top.removeFromLeft(compactCaptionWidth);
+            name->setBounds(top);
+            list->setBounds(area.withTrimmedTop(gap));
+            return;
+        }
+        folderLine.setBounds(top.removeFromLeft(juce::jmax(0, top.getWidth() - upWidth - gap)));
+        top.removeFromLeft(gap);
+        up->setBounds(top);
+        auto bottom = area.removeFromBottom(rowHeight);
+        name->setBounds(bottom.withTrimmedLeft(captionWidth));
+        list->setBounds(area.reduced(0, 10));
+    }
+
+    juce::Label folderLine;
+
+private:
+    bool compact = false;
+};
 
 PMFileBrowser::PMFileBrowser()
 {
@@ -21,16 +119,37 @@ PMFileBrowser::PMFileBrowser()
     overwriteQuestion.titleLabel.setText("Replace file?", juce::dontSendNotification);
     overwriteQuestion.delegate = this;
 
-    setWantsKeyboardFocus(true);
+    // Keys reach the panel from its parts (Escape, Return), but the panel
+    // itself takes no focus, and Tab stays among its parts.
+    setWantsKeyboardFocus(false);
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
 }
 
 PMFileBrowser::~PMFileBrowser()
 {
+    cancelPendingUpdate();
     releaseBrowser();
+    retired.clear();
+}
+
+juce::File PMFileBrowser::withSuffix(const juce::File& file, const juce::String& suffix)
+{
+    if (file == juce::File() || suffix.isEmpty() || file.getFileName().endsWithIgnoreCase(suffix))
+        return file;
+    return file.getSiblingFile(file.getFileName() + suffix);
+}
+
+juce::String PMFileBrowser::suffixOfFilter(const juce::String& filter)
+{
+    const auto pattern = filter.trim();
+    const auto extension = pattern.fromFirstOccurrenceOf("*.", false, false);
+    if (!pattern.startsWith("*.") || extension.isEmpty() || extension.containsAnyOf("*?;,| "))
+        return {};
+    return "." + extension;
 }
 
 void PMFileBrowser::open(const juce::String& title, const juce::String& filter, int flags_, Callback callback_,
-                         const juce::File& initialFileOrDirectory)
+                         const juce::File& start)
 {
     close();
     flags = flags_;
@@ -45,15 +164,12 @@ void PMFileBrowser::open(const juce::String& title, const juce::String& filter, 
         confirmButton.setArt({ "Open", "open", "open_down", "open_off", 48.0f }, this);
 
     fileFilter = std::make_unique<juce::WildcardFileFilter>(filter, "*", title);
-    // Without a starting place JUCE would show the host's working folder,
-    // which is often "/" or the host's own install folder: start at home.
-    const auto start = initialFileOrDirectory != juce::File()
-                           ? initialFileOrDirectory
-                           : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
-    browser = std::make_unique<juce::FileBrowserComponent>(flags, start, fileFilter.get(), nullptr);
+    browser = std::make_unique<Browser>(flags, start, fileFilter.get());
     browser->addListener(this);
-    adaptControls(*browser);
-    addAndMakeVisible(*browser);
+    adaptBrowser();
+    browser->showFolder();
+    // Behind the title line and the question.
+    addAndMakeVisible(*browser, 0);
     updateConfirmButton();
     resized();
 }
@@ -73,34 +189,131 @@ void PMFileBrowser::releaseBrowser()
     if (browser == nullptr)
         return;
     browser->removeListener(this);
-    browser.reset();
+    removeChildComponent(browser.get());
+    Parts parts;
+    parts.filter = std::move(fileFilter);
+    parts.browser = std::move(browser);
+    if (browserCalling == 0)
+        return;
+    retired.push_back(std::move(parts));
+    triggerAsyncUpdate();
 }
 
-void PMFileBrowser::adaptControls(juce::Component& c)
+void PMFileBrowser::handleAsyncUpdate()
 {
-    if (auto* text = dynamic_cast<juce::TextEditor*>(&c))
+    if (browserCalling > 0)
     {
-        text->setPopupMenuEnabled(false);
+        triggerAsyncUpdate();
+        return;
+    }
+    retired.clear();
+}
+
+void PMFileBrowser::adaptBrowser()
+{
+    auto* list = getFileList();
+    auto* name = getNameField();
+    auto* up = getGoUpButton();
+    auto* caption = browser->getNameCaption();
+
+    // Nothing of the browser edits text in a label (an edited label is
+    // modal) or opens a menu (a modal component).
+    std::function<void(juce::Component&)> makeSafe = [&](juce::Component& c) {
+        if (auto* label = dynamic_cast<juce::Label*>(&c))
+            label->setEditable(false, false, false);
+        if (auto* text = dynamic_cast<juce::TextEditor*>(&c))
+            text->setPopupMenuEnabled(false);
+        for (auto* child : c.getChildren())
+            makeSafe(*child);
+    };
+    makeSafe(*browser);
+
+    // Every other part is JUCE's path box: hidden and disabled, so that
+    // neither clicks nor keys reach it or anything in it. (It makes its label
+    // anew, and may want focus again, whenever its parents change: being
+    // hidden is what keeps it out of reach.)
+    std::function<void(juce::Component&)> makeInert = [&](juce::Component& c) {
+        c.setInterceptsMouseClicks(false, false);
+        c.setWantsKeyboardFocus(false);
+        for (auto* child : c.getChildren())
+            makeInert(*child);
+    };
+    for (auto* child : browser->getChildren())
+        if (child != list && child != name && child != up && child != caption && child != &browser->folderLine)
+        {
+            child->setVisible(false);
+            child->setEnabled(false);
+            makeInert(*child);
+        }
+
+    const std::pair<juce::Component*, int> tabOrder[] = { { list, 1 }, { name, 2 }, { up, 3 } };
+    for (const auto& [part, order] : tabOrder)
+        if (part != nullptr)
+            part->setExplicitFocusOrder(order);
+
+    if (name != nullptr)
+    {
         // The field keeps Escape to itself: it cancels here as well.
-        text->onEscapeKey = [this] {
-            const juce::ScopedValueSetter<bool> inside(insideBrowserCallback, true);
+        name->onEscapeKey = [this] {
+            const juce::ScopedValueSetter<int> calling(browserCalling, browserCalling + 1);
             keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
         };
     }
-    if (auto* box = dynamic_cast<juce::ComboBox*>(&c))
-    {
-        box->setInterceptsMouseClicks(false, false);
-        box->setWantsKeyboardFocus(false);
-        // No arrow: it would promise a menu.
-        box->setColour(juce::ComboBox::arrowColourId, box->findColour(juce::ComboBox::backgroundColourId));
-    }
-    for (auto* child : c.getChildren())
-        adaptControls(*child);
+}
+
+juce::FileBrowserComponent* PMFileBrowser::getBrowser() const
+{
+    return browser.get();
+}
+
+juce::String PMFileBrowser::getShownFolder() const
+{
+    return browser != nullptr ? browser->folderLine.getText() : juce::String();
+}
+
+juce::Component* PMFileBrowser::getFileList() const
+{
+    return browser != nullptr ? browser->getFileList() : nullptr;
+}
+
+juce::TextEditor* PMFileBrowser::getNameField() const
+{
+    return browser != nullptr ? browser->findPart<juce::TextEditor>() : nullptr;
+}
+
+juce::Button* PMFileBrowser::getGoUpButton() const
+{
+    return browser != nullptr ? browser->findPart<juce::Button>() : nullptr;
+}
+
+bool PMFileBrowser::isCompact() const
+{
+    return getHeight() < roomyHeight;
+}
+
+juce::File PMFileBrowser::getChosenFile() const
+{
+    if (browser == nullptr)
+        return {};
+    const auto file = browser->getSelectedFile(0);
+    // A name saved without the suffix would not show when opening.
+    return browser->isSaveMode() ? withSuffix(file, suffixOfFilter(filterPattern)) : file;
+}
+
+void PMFileBrowser::focusFirstPart()
+{
+    auto* part = (flags & juce::FileBrowserComponent::saveMode) != 0 ? static_cast<juce::Component*>(getNameField())
+                                                                      : getFileList();
+    if (part == nullptr || !part->isShowing())
+        return;
+    part->grabKeyboardFocus();
+    PMFocusKeeper::keep(*part);
 }
 
 void PMFileBrowser::updateConfirmButton()
 {
-    confirmButton.setButtonEnabled(browser != nullptr && browser->currentFileIsValid());
+    confirmButton.setButtonEnabled(browser != nullptr && browser->currentFileIsValid()
+                                   && !getChosenFile().isDirectory());
 }
 
 void PMFileBrowser::selectionChanged()
@@ -110,13 +323,15 @@ void PMFileBrowser::selectionChanged()
 
 void PMFileBrowser::browserRootChanged(const juce::File&)
 {
+    if (browser != nullptr)
+        browser->showFolder();
     updateConfirmButton();
 }
 
 void PMFileBrowser::fileDoubleClicked(const juce::File&)
 {
-    // A double click on a file, or Return in the name field.
-    const juce::ScopedValueSetter<bool> inside(insideBrowserCallback, true);
+    // A double click on a file, or Return in the list or the name field.
+    const juce::ScopedValueSetter<int> calling(browserCalling, browserCalling + 1);
     confirm();
 }
 
@@ -124,7 +339,9 @@ void PMFileBrowser::confirm()
 {
     if (!isOpen() || browser == nullptr || !browser->currentFileIsValid())
         return;
-    const auto file = browser->getSelectedFile(0);
+    const auto file = getChosenFile();
+    if (file.isDirectory())
+        return;
     if ((flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0 && browser->isSaveMode() && file.exists())
     {
         pendingFile = file;
@@ -144,10 +361,7 @@ void PMFileBrowser::finish(const juce::File& file)
     removeChildComponent(&overwriteQuestion);
     if (auto* parent = getParentComponent())
         parent->removeChildComponent(this);
-    // Inside one of its own callbacks the browser stays until the next open
-    // or close (or the panel's end); otherwise it goes now, with its thread.
-    if (!insideBrowserCallback)
-        releaseBrowser();
+    releaseBrowser();
     if (done != nullptr)
         done(file);
 }
@@ -196,7 +410,7 @@ void PMFileBrowser::paint(juce::Graphics& g)
 void PMFileBrowser::resized()
 {
     // The title and the answers share the top line, so that the file list
-    // keeps some rows also in the small layout.
+    // keeps its rows also on a low panel.
     const int w = getWidth(), h = getHeight();
     const int confirmWidth = (flags & juce::FileBrowserComponent::saveMode) != 0 ? 56 : 48;
     const int confirmX = w - 8 - confirmWidth, cancelX = confirmX - 8 - 48;
@@ -204,6 +418,9 @@ void PMFileBrowser::resized()
     cancelButton.setBounds(cancelX, 6, 48, 24);
     titleLabel.setBounds(8, 6, juce::jmax(0, cancelX - 8 - 8), 24);
     if (browser != nullptr)
+    {
+        browser->setCompact(isCompact());
         browser->setBounds(0, 32, w, juce::jmax(0, h - 32 - 4));
+    }
     overwriteQuestion.setBounds(getLocalBounds());
 }

@@ -2,6 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <memory>
+#include <vector>
 #include "qv_presetmanager/PMModalDialogue.h"
 #include "qv_presetmanager/PMSimpleButton.h"
 
@@ -9,15 +10,32 @@
 // of their own (no zenity or kdialog): JUCE's FileBrowserComponent on a panel
 // over the browser, with a title, Open or Save, and Cancel. Saving over an
 // existing file asks first, in the look of the delete confirmation. It is an
-// ordinary child component: nothing waits for it, and it puts up no popup
-// menu (the path box shows the folder but does not open).
+// ordinary child component: nothing waits for it, and no part of it puts up
+// a popup menu or edits in a modal way. JUCE's path box is hidden (its text
+// would be edited in a modal label, its arrow opens a menu): the folder shows
+// in a plain line of text instead. Keyboard focus moves by Tab among the file
+// list, the name field and the go-up button only.
+//
+// Panels at least roomyHeight tall show the folder line, the file list and
+// the name field one under the other; lower ones put the folder line and
+// the name field side by side on one line above the list, so that the list
+// keeps minimumRows rows.
 class PMFileBrowser : public juce::Component,
                       public PMSimpleButton::Delegate,
                       public PMModalDialogue::Delegate,
-                      private juce::FileBrowserListener
+                      private juce::FileBrowserListener,
+                      private juce::AsyncUpdater
 {
 public:
     using Callback = std::function<void(const juce::File&)>;
+
+    // The file list shows at least this many rows of JUCE's height.
+    static constexpr int minimumRows = 4;
+    static constexpr int rowHeight = 22;
+    // From this height on the panel stacks the folder line, the list and the
+    // name field: the title line (32), then JUCE's margins and lines around
+    // a list of minimumRows rows and its outline, and the panel's rim.
+    static constexpr int roomyHeight = 32 + 5 + rowHeight + 10 + (minimumRows * rowHeight + 2) + 10 + rowHeight + 5 + 4;
 
     PMFileBrowser();
     ~PMFileBrowser() override;
@@ -25,21 +43,42 @@ public:
     // flags are juce::FileBrowserComponent flags (open or save mode and what
     // can be selected); filter is a wildcard such as "*.tamropreset". The
     // callback gets the chosen file, or no file after Cancel or Escape; the
-    // panel has removed itself from its parent by then. Opening again
-    // replaces an open browser without calling its callback.
+    // panel has removed itself from its parent by then. A name saved without
+    // the filter's suffix gets it (see withSuffix). Opening again replaces an
+    // open browser without calling its callback; the callback may open it
+    // again. start: the folder shown first.
     void open(const juce::String& title, const juce::String& filter, int flags, Callback callback,
-              const juce::File& initialFileOrDirectory = {});
+              const juce::File& start);
     // Closes without calling back.
     void close();
     bool isOpen() const { return callback != nullptr; }
 
+    // Gives keyboard focus to the part where the user starts: the name field
+    // when saving, the file list when opening.
+    void focusFirstPart();
+
     juce::String getDialogTitle() const { return titleLabel.getText(); }
     const juce::String& getFilter() const { return filterPattern; }
     int getFlags() const { return flags; }
-    // The browser of the open panel (after it was answered, still while it
-    // answered from inside itself), or null.
-    juce::FileBrowserComponent* getBrowser() const { return browser.get(); }
+    // The browser of the open panel, or null.
+    juce::FileBrowserComponent* getBrowser() const;
+    // The folder it shows, as the line above the list says.
+    juce::String getShownFolder() const;
+    // Its parts that take keyboard focus, in Tab order (null without a browser).
+    juce::Component* getFileList() const;
+    juce::TextEditor* getNameField() const;
+    juce::Button* getGoUpButton() const;
+    // The file that Open or Save would choose now.
+    juce::File getChosenFile() const;
     bool isAskingToReplace() const { return overwriteQuestion.getParentComponent() == this; }
+    // Whether the folder line and the name field share a line.
+    bool isCompact() const;
+
+    // The file with suffix (such as ".tamropreset") appended to its name,
+    // unless the name already ends in it in any letter case.
+    static juce::File withSuffix(const juce::File& file, const juce::String& suffix);
+    // ".ext" for a filter that is one "*.ext" wildcard, else empty.
+    static juce::String suffixOfFilter(const juce::String& filter);
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -52,27 +91,43 @@ public:
     PMModalDialogue overwriteQuestion { PMButtonArt { "Replace", "replace", "replace_down", "replace", 48.0f } };
 
 private:
+    // JUCE's browser with its parts laid out by the panel.
+    class Browser;
+
+    // A browser and the filter it reads, released together (the browser,
+    // declared last, goes first).
+    struct Parts
+    {
+        std::unique_ptr<juce::WildcardFileFilter> filter;
+        std::unique_ptr<Browser> browser;
+    };
+
     void selectionChanged() override;
     void fileClicked(const juce::File&, const juce::MouseEvent&) override {}
     void fileDoubleClicked(const juce::File&) override;
     void browserRootChanged(const juce::File&) override;
+    void handleAsyncUpdate() override;
 
     // Open or Save: the chosen file, after the question when it would
     // replace one.
     void confirm();
     void finish(const juce::File& file);
     void updateConfirmButton();
+    // Takes the browser off the panel. While JUCE's browser is calling the
+    // panel its code is still running: it is then freed on the next turn of
+    // the message loop (or with the panel), otherwise at once.
     void releaseBrowser();
-    // No part of JUCE's browser may put up a popup menu (a modal
-    // component); Escape in its name field cancels.
-    void adaptControls(juce::Component& c);
+    // Hides the path box, makes every other part of JUCE's browser safe to
+    // click and type in, and sets the Tab order.
+    void adaptBrowser();
 
     std::unique_ptr<juce::WildcardFileFilter> fileFilter;
-    std::unique_ptr<juce::FileBrowserComponent> browser;
+    std::unique_ptr<Browser> browser;
+    std::vector<Parts> retired;
     juce::String filterPattern;
     int flags = 0;
     juce::File pendingFile;
     Callback callback;
-    // True while JUCE's browser calls this panel: it must not be deleted then.
-    bool insideBrowserCallback = false;
+    // How deep JUCE's browser is calling this panel: it must not be deleted then.
+    int browserCalling = 0;
 };

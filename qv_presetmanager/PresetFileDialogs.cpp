@@ -6,6 +6,11 @@ bool PresetFileDialogs::hasNativeDialog() const
     return juce::FileChooser::isPlatformDialogAvailable();
 }
 
+juce::File PresetFileDialogs::startingFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+}
+
 void PresetFileDialogs::launch(const juce::String& title, const juce::String& filter, int flags,
                                FileCallback callback)
 {
@@ -14,14 +19,14 @@ void PresetFileDialogs::launch(const juce::String& title, const juce::String& fi
     // back to JUCE's modal dialog box.
     if (hasNativeDialog() && juce::FileChooser::isPlatformDialogAvailable())
     {
-        chooser = std::make_unique<juce::FileChooser>(title, juce::File(), filter, true);
+        chooser = std::make_unique<juce::FileChooser>(title, startingFolder(), filter, true);
         chooser->launchAsync(flags, [callback = std::move(callback)](const juce::FileChooser& fc) {
             callback(fc.getResult());
         });
         return;
     }
     if (view != nullptr)
-        view->openFileBrowser(title, filter, flags, std::move(callback));
+        view->openFileBrowser(title, filter, flags, std::move(callback), startingFolder());
 }
 
 void PresetFileDialogs::chooseFileToOpen(const juce::String& title, const juce::String& filter, FileCallback callback)

@@ -32,6 +32,10 @@ public:
     // a modal window and is never used.
     virtual bool hasNativeDialog() const;
 
+    // Where both file choosers start: the user's home folder (without one,
+    // JUCE's own browser would show the host's working folder).
+    static juce::File startingFolder();
+
 protected:
     PresetManagerView* view = nullptr;
 

@@ -100,11 +100,14 @@ void PresetManagerController::exportPreset()
     model->addPresetHeader(*state);
     std::shared_ptr<juce::MemoryBlock> presetFile(std::move(state));
     juce::WeakReference<PresetManagerController> self(this);
-    dialogs->chooseFileToSave("Export Preset", "*." + model->getPostFix(),
-                              [self, presetFile](const juce::File& file) {
-                                  if (self != nullptr && file != juce::File())
-                                      self->exportToFile(file, *presetFile);
-                              });
+    const auto suffix = "." + model->getPostFix();
+    dialogs->chooseFileToSave("Export Preset", "*" + suffix, [self, presetFile, suffix](const juce::File& file) {
+        // A name without the suffix gets it, or importing would never list
+        // the file (the browser's own file browser has already added it
+        // before asking whether to replace a file).
+        if (self != nullptr && file != juce::File())
+            self->exportToFile(PMFileBrowser::withSuffix(file, suffix), *presetFile);
+    });
 }
 
 bool PresetManagerController::exportToFile(const juce::File& file, const juce::MemoryBlock& presetFile)

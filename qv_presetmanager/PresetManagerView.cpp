@@ -101,6 +101,10 @@ PresetManagerView::PresetManagerView(PresetManagerModel* model_, juce::Component
         newPresetWasSet(model->selectedPreset);
 
     addAndMakeVisible(panel);
+
+    // Every part of the browser, its file browser and its messages lie over
+    // the main component.
+    focusKeeper.watch(mainComponent != nullptr ? *mainComponent : *static_cast<juce::Component*>(this));
 }
 
 PresetManagerView::~PresetManagerView()
@@ -247,12 +251,13 @@ void PresetManagerView::resized()
     presetScroller.setBounds((int) columns.presetX, 71, (int) columns.presetWidth, h - 91);
     saveAsDialog.setBounds(dialogBounds());
     deleteDialogue.setBounds(dialogBounds());
-    fileBrowser.setBounds(getLocalBounds().reduced(4));
+    placeFileBrowser();
     placeMessage();
 }
 
 void PresetManagerView::moved()
 {
+    placeFileBrowser();
     placeMessage();
 }
 
@@ -264,19 +269,37 @@ juce::Rectangle<int> PresetManagerView::dialogBounds() const
 // ---------------------------------------------------------------- file browser
 
 void PresetManagerView::openFileBrowser(const juce::String& title, const juce::String& filter, int browserFlags,
-                                        PMFileBrowser::Callback callback)
+                                        PMFileBrowser::Callback callback, const juce::File& start)
 {
     saveAsDialog.discardState();
     removeChildComponent(&saveAsDialog);
     removeChildComponent(&deleteDialogue);
     if (!isOpen())
         revealButtonClicked();
-    fileBrowser.open(title, filter, browserFlags, std::move(callback));
-    // Over the whole browser but its rim: the file list needs the room.
-    fileBrowser.setBounds(getLocalBounds().reduced(4));
-    addAndMakeVisible(fileBrowser);
-    if (fileBrowser.isShowing())
-        fileBrowser.grabKeyboardFocus();
+    fileBrowser.open(title, filter, browserFlags, std::move(callback), start);
+    placeFileBrowser();
+    fileBrowser.focusFirstPart();
+}
+
+void PresetManagerView::placeFileBrowser()
+{
+    if (!fileBrowser.isOpen())
+        return;
+    // Over the whole browser but its rim: the file list needs the room. Where
+    // that leaves the list too few rows, over the whole main component.
+    const auto own = getLocalBounds().reduced(4);
+    const bool overMain = mainComponent != nullptr && own.getHeight() < PMFileBrowser::roomyHeight;
+    auto* parent = overMain ? mainComponent : static_cast<juce::Component*>(this);
+    fileBrowser.setBounds(overMain ? mainComponent->getLocalBounds().reduced(4) : own);
+    if (fileBrowser.getParentComponent() == parent)
+        return;
+    const bool hadFocus = fileBrowser.hasKeyboardFocus(true);
+    parent->addAndMakeVisible(fileBrowser);
+    // A message that is up stays in front.
+    if (isMessageShown())
+        message.toFront(false);
+    if (hadFocus)
+        fileBrowser.focusFirstPart();
 }
 
 // ---------------------------------------------------------------- messages
@@ -416,6 +439,7 @@ void PresetManagerView::panelSaveAsClicked()
     if (saveAsDialog.isShowing())
     {
         saveAsDialog.textInput.grabKeyboardFocus();
+        PMFocusKeeper::keep(saveAsDialog.textInput);
         saveAsDialog.textInput.selectAll();
     }
 }

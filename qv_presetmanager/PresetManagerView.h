@@ -2,6 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include "qv_presetmanager/PMFileBrowser.h"
+#include "qv_presetmanager/PMFocusKeeper.h"
 #include "qv_presetmanager/PMList.h"
 #include "qv_presetmanager/PMMessage.h"
 #include "qv_presetmanager/PMModalDialogue.h"
@@ -83,10 +84,12 @@ public:
     bool isMessageShown() const { return message.getParentComponent() != nullptr; }
 
     // Shows the browser's own file browser over the browser (opening the
-    // browser when it is closed); see PMFileBrowser::open. Closing the
-    // browser abandons it without calling back.
+    // browser when it is closed), with keyboard focus in it; see
+    // PMFileBrowser::open. Closing the browser abandons it without calling
+    // back. A browser too low for the file browser's list (the editor's
+    // small layout) shows it over the whole main component instead.
     void openFileBrowser(const juce::String& title, const juce::String& filter, int browserFlags,
-                         PMFileBrowser::Callback callback);
+                         PMFileBrowser::Callback callback, const juce::File& start);
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -153,6 +156,9 @@ private:
     // Lays a shown message over its parent's whole area, its box over the
     // browser's dialog area.
     void placeMessage();
+    // Keeps an open file browser over the browser, or over the main
+    // component when the browser is too low.
+    void placeFileBrowser();
     // "The preset ... could not be saved." with the reason of the model's
     // last failed write.
     juce::String notSavedText(const juce::String& title) const;
@@ -160,6 +166,8 @@ private:
     int shownCategory = -1;
     PresetManagerModel* model;
     juce::Component* mainComponent;
+    // Keeps keyboard focus where clicks in the main component put it.
+    PMFocusKeeper focusKeeper;
     juce::Image categoryCaption, presetCaption;
     juce::Image frameTop, frameLeft, frameRight, frameBottom;
     juce::Image frameTopLeft, frameTopRight, frameBottomLeft, frameBottomRight, frameCentre;

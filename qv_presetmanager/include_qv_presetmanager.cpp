@@ -11,6 +11,7 @@
 #include "qv_presetmanager/PMSaveAs.cpp"
 #include "qv_presetmanager/PMModalDialogue.cpp"
 #include "qv_presetmanager/PMMessage.cpp"
+#include "qv_presetmanager/PMFocusKeeper.cpp"
 #include "qv_presetmanager/PMFileBrowser.cpp"
 #include "qv_presetmanager/PMRevealButton.cpp"
 #include "qv_presetmanager/PresetManagerView.cpp"

@@ -353,6 +353,28 @@ TEST (EditorBase, NestedGesturesReachTheHostOnceAndAClosedEditorEndsOpenOnes)
     EXPECT_EQ (host.calls, juce::StringArray ({ "begin 12", "value 12 0.5", "end 12", "begin 13", "end 13" }));
 }
 
+TEST (EditorBase, NoPartOfTheEditorStaysModalPastATimerTick)
+{
+    // JUCE's plug-in wrapper puts off deleting an editor that the host
+    // closes while a modal component is up. Should a part ever go modal (a
+    // label being edited, say), the next tick ends that, also while the
+    // editor closes; a modal component outside the editor is left alone.
+    PeakProcessor processor;
+    juce::Label inside, outside;
+    {
+        TestEditor editor (processor, noArchive);
+        editor.getContent().addAndMakeVisible (inside);
+        inside.enterModalState (false);
+        outside.enterModalState (false);
+        ASSERT_TRUE (inside.isCurrentlyModal (false));
+        editor.timerCallback();
+        EXPECT_FALSE (inside.isCurrentlyModal (false));
+        EXPECT_TRUE (outside.isCurrentlyModal (false));
+        outside.exitModalState (0);
+    }
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
 TEST (EditorBase, IdsOfNoParameterAndBadValuesNeverReachTheHost)
 {
     PeakProcessor processor;

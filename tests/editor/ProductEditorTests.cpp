@@ -865,10 +865,20 @@ TEST (ProductEditor, PresetMessagesAndTheOwnFileBrowserLiveInsideTheEditorAndGoW
             EXPECT_GE (view.message.getWidth(), 250);
             EXPECT_GE (view.message.getHeight(), 120);
 
-            // Load opens the browser's own file browser inside the browser.
+            // Load opens the browser's own file browser inside the browser,
+            // or in the small layout, where the browser is too low for its
+            // file list, over the whole editor.
             view.revealButtonClicked();
             view.panelImportClicked();
-            EXPECT_EQ (view.fileBrowser.getParentComponent(), &view);
+            if (editor.isSmallLayout())
+            {
+                EXPECT_EQ (view.fileBrowser.getParentComponent(), &editor);
+                EXPECT_EQ (view.fileBrowser.getBounds(), editor.getLocalBounds().reduced (4));
+            }
+            else
+            {
+                EXPECT_EQ (view.fileBrowser.getParentComponent(), &view);
+            }
             EXPECT_NE (view.fileBrowser.getBrowser(), nullptr);
             EXPECT_EQ (editor.getChildComponent (editor.getNumChildComponents() - 1), &view.message)
                 << "the message stays in front";

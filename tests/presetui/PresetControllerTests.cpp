@@ -148,19 +148,39 @@ TEST_F(PresetController, ImportOfABadFileChangesNothingAndSaysWhy)
     EXPECT_TRUE(dialogLog.messages.isEmpty());
 }
 
-TEST_F(PresetController, ExportWritesTheHeaderedStateUnderTheChosenName)
+TEST_F(PresetController, ExportWritesTheHeaderedStateUnderTheChosenNameWithTheSuffix)
 {
-    open(user, 0);
-    const auto target = roots.root().getChildFile("exports/My Sound");
-    target.getParentDirectory().createDirectory();
-    dialogLog.answers.push_back(target);
-    click(view().panel.exportButton);
+    // A name without the suffix gets it (importing lists only such files);
+    // one that has it, in any letter case, is kept.
+    struct Case
+    {
+        const char* chosen;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "My Sound", "My Sound.tamropreset" },
+        { "Lead.tamropreset", "Lead.tamropreset" },
+        { "Pad.TamroPreset", "Pad.TamroPreset" },
+        { "Bass.tamro", "Bass.tamro.tamropreset" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.chosen);
+        open(user, 0);
+        const auto folder = roots.root().getChildFile("exports");
+        folder.deleteRecursively();
+        ASSERT_TRUE(folder.createDirectory().wasOk());
+        dialogLog.requests.clear();
+        dialogLog.answers.push_back(folder.getChildFile(c.chosen));
+        click(view().panel.exportButton);
 
-    EXPECT_EQ(dialogLog.requests, juce::StringArray({ "save Export Preset *.tamropreset" }));
-    EXPECT_EQ(readFile(target), makePresetFile(makeChunk(currentStateSeed)));
-    EXPECT_TRUE(dialogLog.messages.isEmpty());
-    // Only the chosen file is left in the folder.
-    EXPECT_EQ(target.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1);
+        EXPECT_EQ(dialogLog.requests, juce::StringArray({ "save Export Preset *.tamropreset" }));
+        const auto written = folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*");
+        ASSERT_EQ(written.size(), 1) << "only the exported file is in the folder";
+        EXPECT_EQ(written[0].getFileName(), c.written);
+        EXPECT_EQ(readFile(written[0]), makePresetFile(makeChunk(currentStateSeed)));
+        EXPECT_TRUE(dialogLog.messages.isEmpty());
+    }
 }
 
 TEST_F(PresetController, AFailedExportKeepsTheOldFileAndTellsTheUser)

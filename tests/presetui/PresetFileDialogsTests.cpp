@@ -1,5 +1,10 @@
 #include "PresetUiTestSupport.h"
 
+// 1 in the sanitizer build (set by the top-level CMakeLists.txt).
+#ifndef TAMRO_SANITIZED
+#define TAMRO_SANITIZED 0
+#endif
+
 using namespace presetui;
 
 namespace
@@ -232,6 +237,48 @@ protected:
         EXPECT_NE(field, nullptr);
         return *field;
     }
+
+    juce::ListBox& fileList()
+    {
+        auto* list = dynamic_cast<juce::ListBox*>(fileBrowser().getFileList());
+        EXPECT_NE(list, nullptr);
+        return *list;
+    }
+
+    // JUCE's path box in the browser.
+    juce::ComboBox* pathBox()
+    {
+        for (auto* child : browser().getChildren())
+            if (auto* box = dynamic_cast<juce::ComboBox*>(child))
+                return box;
+        return nullptr;
+    }
+
+    // Runs the message loop until done() holds or a long deadline passes
+    // (the file list is read on a thread of JUCE's browser).
+    static bool waitFor(const std::function<bool()>& done)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (TAMRO_SANITIZED ? 120000u : 30000u);
+        while (!done())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+            runPendingMessages();
+            juce::Thread::sleep(5);
+        }
+        return true;
+    }
+
+    // The names the open browser lists, once it has read its folder.
+    juce::StringArray listedNames()
+    {
+        auto& contents = browser().getDisplayComponent()->directoryContentsList;
+        EXPECT_TRUE(waitFor([&] { return !contents.isStillLoading(); }));
+        juce::StringArray names;
+        for (int i = 0; i < contents.getNumFiles(); ++i)
+            names.add(contents.getFile(i).getFileName());
+        return names;
+    }
 };
 
 // Records what a dialog calls back with, and whether the callback still exists.
@@ -452,6 +499,263 @@ TEST_F(EmbeddedFileBrowser, ClosingWhileItIsUpCallsNothingBack)
     }
 }
 
+TEST_F(EmbeddedFileBrowser, ANameWithoutTheSuffixIsSavedAndAskedAboutWithItAndImportListsIt)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* file;
+    };
+    const Case cases[] = {
+        { "fresh", "fresh.tamropreset" },
+        { "Lead.tamropreset", "Lead.tamropreset" },
+        { "Pad.TamroPreset", "Pad.TamroPreset" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        open(leads, 0);
+        exportsFolder().deleteRecursively();
+        ASSERT_TRUE(exportsFolder().createDirectory().wasOk());
+        const auto target = exportsFolder().getChildFile(c.file);
+
+        provider.currentState = makeChunk(1);
+        click(view().panel.exportButton);
+        choose(exportsFolder().getChildFile(c.typed));
+        EXPECT_EQ(fileBrowser().getChosenFile(), target);
+        EXPECT_TRUE(fileBrowser().confirmButton.isButtonEnabled());
+        click(fileBrowser().confirmButton);
+        EXPECT_FALSE(fileBrowser().isAskingToReplace());
+        EXPECT_EQ(fileBrowser().getParentComponent(), nullptr);
+        EXPECT_EQ(exportsFolder().findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1);
+        EXPECT_EQ(readFile(target), makePresetFile(makeChunk(1)));
+
+        // Saving the same name again asks about the file with the suffix.
+        provider.currentState = makeChunk(2);
+        click(view().panel.exportButton);
+        choose(exportsFolder().getChildFile(c.typed));
+        click(fileBrowser().confirmButton);
+        ASSERT_TRUE(fileBrowser().isAskingToReplace());
+        EXPECT_EQ(fileBrowser().overwriteQuestion.messageLabel.getText(), c.file);
+        click(fileBrowser().overwriteQuestion.deleteButton);
+        EXPECT_EQ(readFile(target), makePresetFile(makeChunk(2)));
+        EXPECT_EQ(exportsFolder().findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1);
+
+        // Import lists it.
+        click(view().panel.loadButton);
+        browser().setRoot(exportsFolder());
+        EXPECT_EQ(listedNames(), juce::StringArray(c.file));
+        fileBrowser().close();
+    }
+}
+
+TEST_F(EmbeddedFileBrowser, TabReachesTheListTheNameFieldAndGoUpOnlyAndNothingBecomesModal)
+{
+    const std::function<void()> opens[] = {
+        [this] { click(view().panel.loadButton); },
+        [this] { click(view().panel.exportButton); },
+    };
+    for (const auto& openBrowser : opens)
+    {
+        open(leads, 0);
+        click(view().revealButton);
+        openBrowser();
+        auto* list = fileBrowser().getFileList();
+        auto* name = fileBrowser().getNameField();
+        auto* up = fileBrowser().getGoUpButton();
+        ASSERT_TRUE(list != nullptr && name != nullptr && up != nullptr);
+
+        // Tab goes round these three in this order and stays in the panel.
+        juce::KeyboardFocusTraverser traverser;
+        EXPECT_EQ(traverser.getAllComponents(&fileBrowser()), (std::vector<juce::Component*>{ list, name, up }));
+        EXPECT_EQ(traverser.getNextComponent(list), name);
+        EXPECT_EQ(traverser.getNextComponent(name), up);
+        EXPECT_TRUE(fileBrowser().isKeyboardFocusContainer());
+        EXPECT_FALSE(fileBrowser().getWantsKeyboardFocus());
+
+        // JUCE's path box (its text is an editable label whose editing is
+        // modal) is out of reach: hidden, disabled, taking no clicks, and
+        // its label edits nothing. The folder shows in a line of its own.
+        auto* box = pathBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_FALSE(box->isEnabled());
+        EXPECT_FALSE(box->isTextEditable());
+        EXPECT_EQ(fileBrowser().getShownFolder(), browser().getRoot().getFullPathName());
+        const auto boxCentre = fileBrowser().getLocalPoint(box, box->getLocalBounds().getCentre());
+        auto* hit = fileBrowser().getComponentAt(boxCentre);
+        EXPECT_TRUE(hit != box && !box->isParentOf(hit));
+        std::vector<juce::Component*> arrivals { list, name, up };
+        int labels = 0;
+        for (auto* child : box->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+            {
+                ++labels;
+                EXPECT_FALSE(label->isEditable());
+                EXPECT_FALSE(label->isEnabled());
+                arrivals.push_back(label);
+            }
+        EXPECT_EQ(labels, 1);
+
+        // Focus arriving by Tab, at each part and at the path box's label:
+        // nothing becomes modal (the path box's label used to open its editor).
+        for (auto* part : arrivals)
+        {
+            part->focusGained(juce::Component::focusChangedByTabKey);
+            EXPECT_TRUE(noModalComponent());
+        }
+        fileBrowser().close();
+    }
+}
+
+TEST_F(EmbeddedFileBrowser, TheListKeepsFourRowsAndScrollsInBothLayoutsAndTheSmallOneCoversTheEditor)
+{
+    // A folder with more presets than any layout shows rows.
+    const auto folder = exportsFolder();
+    for (int i = 0; i < 12; ++i)
+        writePreset(folder.getChildFile("Preset " + juce::String(i) + ".tamropreset"), alphaSeed);
+
+    struct Layout
+    {
+        const char* what;
+        juce::Rectangle<int> main, view;
+        bool overMain;
+    };
+    const Layout layouts[] = {
+        { "full", { 0, 0, 1024, 335 }, { 1024 - 322, 5, 322, 325 }, false },
+        { "small", { 0, 0, 570, 177 }, { 570 - 322, 5, 322, 167 }, true },
+    };
+    const std::function<void()> opens[] = {
+        [this] { click(view().panel.loadButton); },
+        [this] { click(view().panel.exportButton); },
+    };
+    for (const auto& layout : layouts)
+        for (const auto& openBrowser : opens)
+        {
+            SCOPED_TRACE(layout.what);
+            open(leads, 0);
+            provider.main.setBounds(layout.main);
+            view().setBounds(layout.view);
+            openBrowser();
+            auto& panel = fileBrowser();
+            if (layout.overMain)
+            {
+                EXPECT_EQ(panel.getParentComponent(), &provider.main);
+                EXPECT_EQ(panel.getBounds(), provider.main.getLocalBounds().reduced(4));
+                EXPECT_EQ(provider.main.getChildren().getLast(), &panel) << "in front of the browser";
+            }
+            else
+            {
+                EXPECT_EQ(panel.getParentComponent(), &view());
+                EXPECT_EQ(panel.getBounds(), view().getLocalBounds().reduced(4));
+            }
+            EXPECT_EQ(panel.isCompact(), layout.overMain);
+
+            // Every part is on the panel, and the answers, the name field,
+            // the folder line and the list do not overlap.
+            auto inPanel = [&panel](juce::Component& c) { return panel.getLocalArea(&c, c.getLocalBounds()); };
+            auto* name = panel.getNameField();
+            auto* up = panel.getGoUpButton();
+            ASSERT_TRUE(name != nullptr && up != nullptr);
+            const juce::Rectangle<int> parts[] = { inPanel(panel.confirmButton), inPanel(panel.cancelButton),
+                                                   inPanel(*name), inPanel(*up), inPanel(fileList()) };
+            for (size_t i = 0; i < std::size(parts); ++i)
+            {
+                EXPECT_TRUE(panel.getLocalBounds().contains(parts[i])) << i << ": " << parts[i].toString();
+                EXPECT_FALSE(parts[i].isEmpty()) << i;
+                for (size_t j = i + 1; j < std::size(parts); ++j)
+                    EXPECT_FALSE(parts[i].intersects(parts[j])) << i << " and " << j;
+            }
+
+            // At least four rows, and a scroll bar once more entries follow.
+            EXPECT_GE(fileList().getNumRowsOnScreen(), PMFileBrowser::minimumRows);
+            browser().setRoot(folder);
+            EXPECT_EQ(listedNames().size(), 12);
+            EXPECT_TRUE(waitFor([this] { return fileList().getVerticalScrollBar().isVisible(); }))
+                << "no scroll bar with 12 entries and " << fileList().getNumRowsOnScreen() << " rows";
+            EXPECT_EQ(panel.getShownFolder(), folder.getFullPathName());
+
+            // The question before replacing a file fits on the panel.
+            const auto origin = PMModalDialogue::boxOrigin(panel.getLocalBounds());
+            EXPECT_TRUE(panel.getLocalBounds().toFloat().contains({ origin.x, origin.y, 250.0f, 120.0f }));
+            panel.close();
+        }
+
+    // The host changing the layout while it is open moves it.
+    open(leads, 0);
+    click(view().panel.exportButton);
+    ASSERT_EQ(fileBrowser().getParentComponent(), &view());
+    provider.main.setBounds(layouts[1].main);
+    view().setBounds(layouts[1].view);
+    EXPECT_EQ(fileBrowser().getParentComponent(), &provider.main);
+    EXPECT_EQ(fileBrowser().getBounds(), provider.main.getLocalBounds().reduced(4));
+    provider.main.setBounds(layouts[0].main);
+    view().setBounds(layouts[0].view);
+    EXPECT_EQ(fileBrowser().getParentComponent(), &view());
+    EXPECT_TRUE(fileBrowser().isOpen());
+}
+
+TEST_F(EmbeddedFileBrowser, ACallbackThatOpensItAgainRunsWhileTheAnsweringBrowserStillExists)
+{
+    // Answers that come from inside JUCE's browser; the callback opens the
+    // file browser again at once.
+    struct Answer
+    {
+        const char* what;
+        std::function<void()> give;
+    };
+    const Answer answers[] = {
+        { "Return in the name field",
+          [this] { EXPECT_TRUE(nameField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey))); } },
+        { "Escape in the name field",
+          [this] { EXPECT_TRUE(nameField().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey))); } },
+        { "Return in the file list",
+          [this] {
+              // Selected once the list has read its folder (JUCE drops a
+              // selection asked for before).
+              listedNames();
+              ASSERT_TRUE(waitFor([this] {
+                  browser().setFileName(alphaFile().getFileName());
+                  runPendingMessages();
+                  return fileList().getSelectedRow() >= 0;
+              }));
+              EXPECT_TRUE(fileList().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+          } },
+    };
+    for (const auto& answer : answers)
+    {
+        SCOPED_TRACE(answer.what);
+        open(leads, 0);
+        juce::Component::SafePointer<juce::Component> answering;
+        int calls = 0;
+        bool aliveAtCall = false, aliveAfterReopening = false;
+        Recorder second;
+        dialogs->chooseFileToOpen("Import Preset", "*.tamropreset", [&](const juce::File&) {
+            ++calls;
+            aliveAtCall = answering != nullptr;
+            dialogs->chooseFileToOpen("Import Preset", "*.tamropreset", second.callback());
+            aliveAfterReopening = answering != nullptr;
+        });
+        answering = &browser();
+        choose(alphaFile());
+        answer.give();
+        runPendingMessages();
+
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(aliveAtCall);
+        EXPECT_TRUE(aliveAfterReopening);
+        // Open again with a browser of its own; the old one is freed by the
+        // next turn of the message loop.
+        EXPECT_EQ(fileBrowser().getParentComponent(), &view());
+        EXPECT_TRUE(fileBrowser().isOpen());
+        EXPECT_NE(fileBrowser().getBrowser(), nullptr);
+        EXPECT_NE(static_cast<juce::Component*>(fileBrowser().getBrowser()), answering.getComponent());
+        EXPECT_TRUE(waitFor([&] { return answering == nullptr; })) << "the answering browser is freed";
+        EXPECT_TRUE(second.calls.empty());
+        EXPECT_TRUE(noModalComponent());
+    }
+}
+
 TEST_F(EmbeddedFileBrowser, NoPartOfTheBrowserCanPutUpAPopupMenu)
 {
     open(user, 0);
@@ -469,11 +773,13 @@ TEST_F(EmbeddedFileBrowser, NoPartOfTheBrowserCanPutUpAPopupMenu)
         }
         if (auto* box = dynamic_cast<juce::ComboBox*>(&c))
         {
+            // JUCE's path box: out of reach of the mouse and the keyboard.
             ++boxes;
             bool self = true, children = true;
             box->getInterceptsMouseClicks(self, children);
             EXPECT_FALSE(self || children) << c.getName();
-            EXPECT_FALSE(box->getWantsKeyboardFocus());
+            EXPECT_FALSE(box->isVisible());
+            EXPECT_FALSE(box->isEnabled());
         }
         for (auto* child : c.getChildren())
             walk(*child);
@@ -484,13 +790,120 @@ TEST_F(EmbeddedFileBrowser, NoPartOfTheBrowserCanPutUpAPopupMenu)
     EXPECT_GE(boxes, 1) << "the path box";
 }
 
+namespace
+{
+// The code of a C++ source without its comments (a string that holds "//"
+// or "/*" stays whole): comments may name what the code must not use.
+juce::String withoutComments(const juce::String& source)
+{
+    juce::String code;
+    auto p = source.getCharPointer();
+    while (!p.isEmpty())
+    {
+        const auto c = *p;
+        if (c == '/' && p[1] == '/')
+        {
+            while (!p.isEmpty() && *p != '\n')
+                ++p;
+            continue;
+        }
+        if (c == '/' && p[1] == '*')
+        {
+            p += 2;
+            while (!p.isEmpty() && !(*p == '*' && p[1] == '/'))
+                ++p;
+            if (!p.isEmpty())
+                p += 2;
+            code << ' ';
+            continue;
+        }
+        code << c;
+        ++p;
+        if (c == '"' || c == '\'')
+        {
+            // A string or character literal, copied up to its closing quote.
+            while (!p.isEmpty() && *p != c && *p != '\n')
+            {
+                if (*p == '\\' && p[1] != 0)
+                    code << *p++;
+                code << *p++;
+            }
+            if (!p.isEmpty() && *p == c)
+                code << *p++;
+        }
+    }
+    return code;
+}
+
+bool isIdentifierChar(juce::juce_wchar c)
+{
+    return juce::CharacterFunctions::isLetterOrDigit(c) || c == '_';
+}
+
+// Whether code uses name as a whole word (juce::Name, Name, but not
+// MyName or Names).
+bool usesWord(const juce::String& code, const juce::String& name)
+{
+    for (int at = code.indexOf(name); at >= 0; at = code.indexOf(at + 1, name))
+    {
+        const bool startsWord = at == 0 || !isIdentifierChar(code[at - 1]);
+        const bool endsWord = at + name.length() >= code.length() || !isIdentifierChar(code[at + name.length()]);
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+
+// JUCE's modal components and the calls that make one; a host that closes
+// the editor while one is up finds the editor's deletion put off. JUCE's
+// own path box in its file browser is a ComboBox too; the embedded browser
+// tests show that it is out of reach.
+const char* const modalNames[] = { "AlertWindow",      "showAsync",         "FileChooserDialogBox",
+                                   "DialogWindow",     "enterModalState",   "runModalLoop",
+                                   "showMenuAsync",    "PopupMenu",         "ComboBox",
+                                   "CallOutBox",       "NativeMessageBox",  "showMessageBox",
+                                   "showMessageBoxAsync", "showOkCancelBox", "showYesNoBox",
+                                   "showYesNoCancelBox" };
+
+// The modal names that code uses.
+juce::StringArray modalNamesUsedIn(const juce::String& source)
+{
+    const auto code = withoutComments(source);
+    juce::StringArray used;
+    for (const char* name : modalNames)
+        if (usesWord(code, name))
+            used.add(name);
+    return used;
+}
+} // namespace
+
+TEST(PresetFileDialogsSource, TheCheckFindsModalNamesInCodeOnly)
+{
+    struct Case
+    {
+        const char* source;
+        juce::StringArray used;
+    };
+    const Case cases[] = {
+        { "juce::PopupMenu menu;", { "PopupMenu" } },
+        { "using namespace juce;\nPopupMenu menu; menu.showMenuAsync({});", { "showMenuAsync", "PopupMenu" } },
+        { "ComboBox box; CallOutBox::launchAsynchronously();", { "ComboBox", "CallOutBox" } },
+        { "AlertWindow::showMessageBoxAsync(icon, a, b);", { "AlertWindow", "showMessageBoxAsync" } },
+        { "// no PopupMenu here\nint a; /* a ComboBox\n would be modal */ int b;", {} },
+        { "auto url = \"http://x\"; ComboBox c;", { "ComboBox" } },
+        { "auto s = \"a /* b\"; PopupMenu m; // */", { "PopupMenu" } },
+        { "MyPopupMenuModel m; ComboBoxes c; enterModalStateLater();", {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(modalNamesUsedIn(c.source), c.used);
+    }
+}
+
 TEST(PresetFileDialogsSource, NoCodeOfThePlugInPutsUpAModalComponent)
 {
-    // JUCE's modal components and the calls that make one; a host that
-    // closes the editor while one is up finds the editor's deletion put off.
-    const char* const forbidden[] = { "AlertWindow", "showAsync", "FileChooserDialogBox", "enterModalState",
-                                      "runModalLoop", "showMenuAsync", "juce::PopupMenu", "NativeMessageBox",
-                                      "showMessageBox", "showOkCancelBox", "showYesNo" };
+    // Comments do not count: they may say why a name is not used.
     const juce::File source(TAMRO_SOURCE_DIR);
     int files = 0;
     for (const char* folder : { "qv_presetmanager", "editor", "toolkit", "processor", "engine" })
@@ -498,10 +911,9 @@ TEST(PresetFileDialogsSource, NoCodeOfThePlugInPutsUpAModalComponent)
         {
             ++files;
             const auto text = entry.getFile().loadFileAsString();
-            for (const char* name : forbidden)
-                EXPECT_FALSE(text.contains(name)) << entry.getFile().getFullPathName() << ": " << name;
+            EXPECT_EQ(modalNamesUsedIn(text), juce::StringArray()) << entry.getFile().getFullPathName();
             // The system's file dialog, and only where it exists.
-            if (text.contains("launchAsync"))
+            if (usesWord(withoutComments(text), "launchAsync"))
             {
                 EXPECT_EQ(entry.getFile().getFileName(), "PresetFileDialogs.cpp");
             }

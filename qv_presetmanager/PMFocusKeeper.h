@@ -1,0 +1,36 @@
+#pragma once
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Keeps keyboard focus on the part of the preset browser that a click (or
+// the browser itself) gave it to.
+//
+// The editor's window is a child of the host's window. A click-to-focus
+// window manager answers a click in it by giving the X input focus to the
+// host's window first: JUCE sees the editor's window lose focus and
+// remembers the component that had it. The click then reaches JUCE, which
+// focuses the clicked part and takes the X focus back to the editor's
+// window; when that focus arrives, JUCE gives keyboard focus back to the
+// component it remembered, so typing went to whatever had focus before the
+// click. keep() makes JUCE remember the part that has focus now instead.
+class PMFocusKeeper : private juce::MouseListener
+{
+public:
+    PMFocusKeeper() = default;
+    ~PMFocusKeeper() override;
+
+    // Keeps focus where a click in this component or any of its children
+    // puts it, until the keeper goes or watches another component.
+    void watch(juce::Component& component);
+
+    // After focus was moved to c (by a click or by the program): makes c the
+    // component that c's window gives focus back to when the window gains
+    // focus again. Keys reach c also when no such focus change follows.
+    static void keep(juce::Component& c);
+
+private:
+    void mouseDown(const juce::MouseEvent& e) override;
+
+    juce::Component::SafePointer<juce::Component> watched;
+
+    JUCE_DECLARE_NON_COPYABLE(PMFocusKeeper)
+};

@@ -1,0 +1,175 @@
+// The preset browser's own file browser (the system has no zenity or
+// kdialog) in the built plug-in, driven through the render host as a user
+// does: clicks, keys and typing through XTest under Xvfb with openbox, whose
+// click-to-focus moves the X focus to the host's window on every click. In
+// the full and the small layout. The host keeps Xlib's default X error
+// handler, so an X error ends it.
+#include "E2ESupport.h"
+
+namespace
+{
+// Where the parts are in one layout (editor pixels), with the colours that
+// show a state has been drawn.
+struct Layout
+{
+    const char* name;
+    // The steps that give the layout and wait until it is drawn.
+    juce::StringArray setUp;
+    // The preset strip: a click opens the preset browser.
+    juce::Point<int> strip;
+    // The browser's "Load", dark blue once the browser is up.
+    Probe loadButton;
+    juce::Point<int> exportButton;
+    // The file browser's red Cancel, once the file browser is up.
+    Probe cancelButton;
+    // Its Open or Save (left of the text), green once it would choose a file.
+    Probe confirmEnabled;
+    // The right end of the name field: a click there puts the caret after
+    // the name (the field selects all of it as it gains focus).
+    juce::Point<int> nameField;
+    juce::Point<int> firstRow;
+};
+
+// The small layout: the tab bar's selected first tab is drawn.
+constexpr Probe kSmallLayoutTab { 40, 16, 0x636a6e };
+
+const Layout kLayouts[] = {
+    { "full", {}, { 880, 319 }, { 890, 30, 0x243747 }, { 968, 37 }, { 914, 22, 0xc0483f }, { 968, 22, 0x3f9a5a },
+      { 990, 306 }, { 850, 90 } },
+    // The file browser lies over the whole editor there.
+    { "small", { "size=570/177", waitFor(kSmallLayoutTab) }, { 420, 16 }, { 442, 30, 0x243747 }, { 514, 37 },
+      { 460, 22, 0xc0483f }, { 514, 22, 0x3f9a5a }, { 540, 52 }, { 200, 81 } },
+};
+
+juce::String clickOn(juce::Point<int> p)
+{
+    return clickAt(p.x, p.y);
+}
+
+// The steps that open the editor in a layout and open the preset browser.
+juce::StringArray openBrowser(const Layout& layout)
+{
+    juce::StringArray steps { "open", waitForDrawingAt(layout.strip.x, layout.strip.y) };
+    steps.addArray(layout.setUp);
+    steps.addArray({ clickOn(layout.strip), waitFor(layout.loadButton) });
+    return steps;
+}
+
+// The steps that open the browser's import or export.
+juce::StringArray openFileBrowser(const Layout& layout, bool exporting)
+{
+    auto steps = openBrowser(layout);
+    steps.addArray({ exporting ? clickOn(layout.exportButton) : clickAt(layout.loadButton),
+                     waitFor(layout.cancelButton) });
+    return steps;
+}
+
+// What the host does at the end: the usual close and reopen before the
+// plug-in is closed, or closing the plug-in with the editor still open.
+const char* const kEndings[] = { "close,open,close", "close-plugin" };
+} // namespace
+
+class FileBrowserThroughHostTest : public EditorHostTest
+{
+protected:
+    // A preset the build made, copied into the test's home folder (where
+    // the file browser starts) under that name.
+    juce::File presetAtHome(const juce::String& name) const
+    {
+        const auto factory = juce::File(TAMRO_BINARY_DIR).getChildFile("presets/Factory Presets");
+        const auto presets = factory.findChildFiles(juce::File::findFiles, true, "*.tamropreset");
+        const auto target = folder.getChildFile(name);
+        EXPECT_FALSE(presets.isEmpty()) << factory.getFullPathName();
+        if (! presets.isEmpty())
+        {
+            EXPECT_TRUE(presets.getFirst().copyFileTo(target));
+        }
+        return target;
+    }
+
+    // Runs the steps in the render host with no file dialog program on PATH
+    // and checks that it ended well: exit status 0, no X error (besides the
+    // assertions and sanitizer reports runCommand looks for).
+    Result host(const juce::StringArray& steps) const
+    {
+        // Hidden, so that the file list does not show it.
+        const auto emptyBin = folder.getChildFile(".empty-bin");
+        EXPECT_TRUE(emptyBin.createDirectory());
+        const auto r = runCommand({ "env", "-u", "KDE_FULL_SESSION", "PATH=" + emptyBin.getFullPathName(),
+                                    TAMRO_RENDER_PATH, "--plugin", plugin().getFullPathName(), "--editor-sequence",
+                                    steps.joinIntoString(","), "--idle-ms", "50", "--wait-ms", hostWaitMs() });
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_FALSE(r.output.contains("X Error")) << r.output;
+        return r;
+    }
+};
+
+TEST_F(FileBrowserThroughHostTest, ExportToANameTypedAfterAClickImportListsIt)
+{
+    for (const auto& layout : kLayouts)
+    {
+        SCOPED_TRACE(layout.name);
+        const auto exported = folder.getChildFile("fresh.tamropreset");
+        exported.deleteFile();
+
+        // Export: a click in the name field, a name without the suffix,
+        // Return; the file appears, with the suffix, in the folder shown
+        // (the home folder, which is the test's).
+        auto steps = openFileBrowser(layout, true);
+        steps.addArray({ clickOn(layout.nameField), "type=fresh", waitFor(layout.confirmEnabled), "key=Return",
+                         "wait-file=" + exported.getFullPathName() });
+        // Import lists it: its row, the only one, chooses it.
+        steps.addArray({ clickAt(layout.loadButton), waitFor(layout.cancelButton), clickOn(layout.firstRow),
+                         waitFor(layout.confirmEnabled), "close" });
+        host(steps);
+        EXPECT_TRUE(exported.existsAsFile());
+        EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false, "*.tamropreset").size(), 1);
+    }
+}
+
+TEST_F(FileBrowserThroughHostTest, TypingAfterAClickFromTheListIntoTheNameFieldReachesTheField)
+{
+    // The list's first row is a file that is no preset: importing it would
+    // apply nothing. Typing the name of the real preset after the click
+    // into the name field imports that one, which the host hears as the
+    // plug-in's parameters changing.
+    const auto junk = folder.getChildFile("a.tamropreset");
+    ASSERT_TRUE(junk.replaceWithText("no preset"));
+    presetAtHome("b.tamropreset");
+
+    for (const auto& layout : kLayouts)
+    {
+        SCOPED_TRACE(layout.name);
+        auto steps = openFileBrowser(layout, false);
+        steps.addArray({ clickOn(layout.firstRow), waitFor(layout.confirmEnabled), clickOn(layout.nameField),
+                         "type=b.tamropreset", "key=Return",
+                         // The file browser goes once it has chosen.
+                         "wait-not-colour=" + juce::String(layout.cancelButton.x) + "/"
+                             + juce::String(layout.cancelButton.y) + "/c0483f",
+                         "close" });
+        const auto r = host(steps);
+        EXPECT_TRUE(r.output.contains("automation: automate")) << "nothing was imported:\n" << r.output;
+    }
+}
+
+TEST_F(FileBrowserThroughHostTest, TabAndTypingInEveryPartThenClosingEndsCleanly)
+{
+    // Tab goes round the list, the name field and the go-up button (and
+    // once more to the first); something is typed in each. JUCE's path box
+    // is never reached: its label edited in a modal way kept the wrapper
+    // from deleting the editor, and the late deletion ended the host.
+    presetAtHome("a.tamropreset");
+    for (const auto& layout : kLayouts)
+        for (const bool exporting : { false, true })
+            for (const auto* ending : kEndings)
+            {
+                SCOPED_TRACE(juce::String(layout.name) + (exporting ? " export " : " import ") + ending);
+                auto steps = openFileBrowser(layout, exporting);
+                for (int i = 0; i < 4; ++i)
+                    steps.addArray({ "key=Tab", "type=ab" });
+                steps.add(ending);
+                const auto r = host(steps);
+                EXPECT_TRUE(r.output.contains(juce::String(ending).fromLastOccurrenceOf(",", false, false) + "\n"))
+                    << r.output;
+            }
+}
