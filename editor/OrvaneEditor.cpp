@@ -1,4 +1,5 @@
 #include "editor/OrvaneEditor.h"
+#include "editor/OrvaneX11Events.h"
 
 #include "toolkit/QVGraphics.h"
 #include "toolkit/QVStringHelper.h"
@@ -367,6 +368,10 @@ void OrvaneEditor::timerCallback()
     }
 
     tick();
+
+    // Input that a reply read off the X connection would otherwise wait for
+    // the next event (a button released on a still mouse, the last key).
+    OrvaneX11Events::wakeForQueuedEvents (getPeer());
 }
 
 void OrvaneEditor::changeListenerCallback (juce::ChangeBroadcaster*)
