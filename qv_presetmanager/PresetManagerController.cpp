@@ -105,8 +105,19 @@ void PresetManagerController::exportPreset()
         // A name without the suffix gets it, or importing would never list
         // the file (the browser's own file browser has already added it
         // before asking whether to replace a file).
-        if (self != nullptr && file != juce::File())
-            self->exportToFile(PMFileBrowser::withSuffix(file, suffix), *presetFile);
+        if (self == nullptr || file == juce::File())
+            return;
+        const auto target = PMFileBrowser::withSuffix(file, suffix);
+        // The desktop's dialog asked about the name as typed, not about the
+        // file with the suffix: that one is never replaced unasked.
+        if (target != file && target.exists())
+        {
+            self->dialogs->showMessage("Export failed", "\"" + target.getFileName()
+                                                            + "\" already exists and was not replaced. To replace it,"
+                                                              " export again and choose that file.");
+            return;
+        }
+        self->exportToFile(target, *presetFile);
     });
 }
 

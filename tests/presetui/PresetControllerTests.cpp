@@ -183,6 +183,25 @@ TEST_F(PresetController, ExportWritesTheHeaderedStateUnderTheChosenNameWithTheSu
     }
 }
 
+TEST_F(PresetController, ANameWithoutTheSuffixNeverReplacesTheSuffixedFileUnasked)
+{
+    // The desktop's dialog asks before replacing the name as typed ("Old");
+    // the file the export would write ("Old.tamropreset") was never asked
+    // about, so it stays and the user is told.
+    open(user, 0);
+    const auto folder = roots.root().getChildFile("exports");
+    const auto existing = folder.getChildFile("Old.tamropreset");
+    writeFile(existing, makePresetFile(makeChunk(1)));
+
+    dialogLog.answers.push_back(folder.getChildFile("Old"));
+    controller->exportPreset();
+    EXPECT_EQ(readFile(existing), makePresetFile(makeChunk(1)));
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1);
+    ASSERT_EQ(dialogLog.messages.size(), 1);
+    EXPECT_TRUE(dialogLog.messages[0].contains("\"Old.tamropreset\" already exists and was not replaced"))
+        << dialogLog.messages[0];
+}
+
 TEST_F(PresetController, AFailedExportKeepsTheOldFileAndTellsTheUser)
 {
     open(user, 0);
