@@ -111,7 +111,7 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     // juce::Timer: ends any modal state of the editor's parts, refresh,
-    // meters, tick.
+    // meters, tick, then has JUCE handle X input left in its queue.
     void timerCallback() override;
 
     // QVParameterDelegate. Ids that name no parameter are ignored (reads give
