@@ -93,6 +93,15 @@ protected:
             ::chmod(f.getFullPathName().toRawUTF8(), 0755);
     }
 
+    // Saves the current sound as a new user preset through the save-as dialog.
+    void saveAs(const juce::String& title)
+    {
+        click(view().panel.saveAsButton);
+        view().saveAsDialog.textInput.setText(title, false);
+        view().saveAsDialog.validateTextAndSetStates();
+        click(view().saveAsDialog.saveButton);
+    }
+
     juce::File exportFolder() const { return roots.root().getChildFile("out"); }
     juce::File exportTarget() const { return exportFolder().getChildFile("Sound.tamropreset"); }
 };
@@ -114,12 +123,7 @@ TEST_F(PresetFailureMessages, SayWhyTheFolderOrTheDiskRefusedTheWrite)
           [this] { click(view().panel.saveButton); },
           juce::String("Preset not saved: The preset \"Mine\" could not be saved. ") + kNoPermission },
         { "save as into a read-only folder", Limit::readOnly,
-          [this] {
-              click(view().panel.saveAsButton);
-              view().saveAsDialog.textInput.setText("New one", false);
-              view().saveAsDialog.validateTextAndSetStates();
-              click(view().saveAsDialog.saveButton);
-          },
+          [this] { saveAs("New one"); },
           juce::String("Preset not saved: The preset \"New one\" could not be saved. ") + kNoPermission },
         { "delete from a read-only folder", Limit::readOnly,
           [this] {
@@ -134,12 +138,7 @@ TEST_F(PresetFailureMessages, SayWhyTheFolderOrTheDiskRefusedTheWrite)
           [this] { click(view().panel.saveButton); },
           juce::String("Preset not saved: The preset \"Mine\" could not be saved. ") + kDiskFull },
         { "save as on a full disk", Limit::diskFull,
-          [this] {
-              click(view().panel.saveAsButton);
-              view().saveAsDialog.textInput.setText("New one", false);
-              view().saveAsDialog.validateTextAndSetStates();
-              click(view().saveAsDialog.saveButton);
-          },
+          [this] { saveAs("New one"); },
           juce::String("Preset not saved: The preset \"New one\" could not be saved. ") + kDiskFull },
         { "export on a full disk", Limit::diskFull,
           [this] { controller->exportToFile(exportTarget(), makePresetFile(makeChunk(1))); },
