@@ -77,6 +77,61 @@ inline juce::String clickAt(const Probe& probe)
     return clickAt(probe.x, probe.y);
 }
 
+// How the render host is started.
+struct Launch
+{
+    // NAME=VALUE pairs set for the host alone.
+    juce::StringArray environment;
+    // Mounted over /opt for the host, so that the plug-in's machine-wide
+    // folder (/opt/Quorvanda/Tamro: factory presets, the editor's art) is
+    // the test's; the real one is never read or touched.
+    juce::File machineFolder;
+    // Folders the host may not write to, read-only mounts that refuse even
+    // root (CI runs the tests as root, whom file permissions do not stop).
+    juce::Array<juce::File> readOnly;
+
+    bool needsMounts() const { return machineFolder != juce::File() || ! readOnly.isEmpty(); }
+};
+
+// The command that starts `command` as launch says: in a mount namespace of
+// its own when it needs mounts (unprivileged users get one through a user
+// namespace), through env for the environment.
+inline juce::StringArray launchCommand(const Launch& launch, const juce::StringArray& command)
+{
+    juce::StringArray full;
+    if (launch.needsMounts())
+    {
+        full.add("unshare");
+        if (geteuid() != 0)
+            full.addArray({ "--user", "--map-root-user" });
+        full.addArray({ "--mount", "--propagation", "private", "--", "/bin/sh", "-c",
+                        "set -e; opt=$1; count=$2; shift 2;"
+                        " while [ \"$count\" -gt 0 ]; do mount --bind \"$1\" \"$1\"; mount -o remount,bind,ro \"$1\";"
+                        " shift; count=$((count - 1)); done;"
+                        " if [ \"$opt\" != - ]; then mount --bind \"$opt\" /opt; fi; exec \"$@\"",
+                        // ("-" for no folder: JUCE passes no empty arguments)
+                        "sh", launch.machineFolder == juce::File() ? "-" : launch.machineFolder.getFullPathName(),
+                        juce::String(launch.readOnly.size()) });
+        for (const auto& folder : launch.readOnly)
+            full.add(folder.getFullPathName());
+    }
+    full.addArray({ "env", "-u", "KDE_FULL_SESSION" });
+    full.addArray(launch.environment);
+    full.addArray(command);
+    return full;
+}
+
+// Skips the test when the render host cannot be given a machine-wide
+// folder of its own: what it checks depends on what that folder holds (the
+// editor's art, the factory presets), and the machine's own must not decide.
+#define REQUIRE_OWN_MACHINE_FOLDER()                                                                    \
+    do                                                                                                   \
+    {                                                                                                    \
+        juce::String whyNot;                                                                             \
+        if (! RenderHostTest::hostGetsOwnMachineFolder(whyNot))                                          \
+            GTEST_SKIP() << whyNot;                                                                      \
+    } while (false)
+
 // Runs the render host on the built plug-in in a temporary folder of its own.
 class RenderHostTest : public ::testing::Test
 {
@@ -98,6 +153,10 @@ protected:
         // per-user folders below this test's own folder, never the real ones.
         saveAndSet("HOME", folder.getFullPathName());
         saveAndSet("XDG_CONFIG_HOME", folder.getChildFile(".config").getFullPathName());
+        // And its machine-wide folder is this empty one (no factory presets,
+        // no art) unless the test puts something there.
+        machineFolder = folder.getChildFile("opt");
+        ASSERT_TRUE(machineFolder.createDirectory());
     }
 
     void TearDown() override
@@ -117,12 +176,48 @@ protected:
 
     juce::File file(const char* name) const { return folder.getChildFile(name); }
 
-    static Result run(const juce::StringArray& arguments)
+    // Whether the render host can be started with mounts of its own (a
+    // private /opt, read-only folders); why tells what failed. Asked once
+    // per test process.
+    static bool hostGetsOwnMachineFolder(juce::String& why)
+    {
+        static const juce::String failure = [] {
+            const auto empty = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                   .getNonexistentChildFile("tamro_opt_probe_" + juce::String((int) getpid()), "", false);
+            empty.createDirectory();
+            Launch probe;
+            probe.machineFolder = empty;
+            const auto r = runCommand(launchCommand(probe, { "true" }));
+            empty.deleteRecursively();
+            return r.exitCode == 0 ? juce::String()
+                                   : "the host cannot get a private /opt (unshare --mount): " + r.output;
+        }();
+        why = failure;
+        return failure.isEmpty();
+    }
+
+    // How the host starts unless a test says otherwise: with this test's
+    // machine-wide folder mounted over /opt where that can be done (sound
+    // and the host's own behaviour do not depend on it; tests whose result
+    // does use REQUIRE_OWN_MACHINE_FOLDER).
+    Launch hostLaunch() const
+    {
+        Launch launch;
+        juce::String why;
+        if (hostGetsOwnMachineFolder(why))
+            launch.machineFolder = machineFolder;
+        return launch;
+    }
+
+    // The render host with arguments, started as launch says.
+    static Result runLaunched(const Launch& launch, const juce::StringArray& arguments)
     {
         juce::StringArray command { TAMRO_RENDER_PATH };
         command.addArray(arguments);
-        return runCommand(command);
+        return runCommand(launchCommand(launch, command));
     }
+
+    Result run(const juce::StringArray& arguments) const { return runLaunched(hostLaunch(), arguments); }
 
     // Runs any command that ends in the render host (for example the host
     // behind a wrapper that changes its environment), with the same checks.
@@ -284,6 +379,8 @@ protected:
     }
 
     juce::File folder;
+    // The plug-in's machine-wide folder in this test (mounted over /opt).
+    juce::File machineFolder;
 
 private:
     struct SavedValue

@@ -46,55 +46,6 @@ juce::StringArray openBrowser()
 // the editor still open.
 const char* const kEndings[] = { "close,open,close", "close-plugin" };
 
-// How the render host is started.
-struct Launch
-{
-    // NAME=VALUE pairs set for the host alone.
-    juce::StringArray environment;
-    // Mounted over /opt for the host, so that the plug-in's machine-wide
-    // folder (/opt/Quorvanda/Tamro) is the test's; the real one is never
-    // touched.
-    juce::File machineFolder;
-    // Folders the host may not write to, read-only mounts that refuse even
-    // root (CI runs the tests as root, whom file permissions do not stop).
-    juce::Array<juce::File> readOnly;
-    // Runs the host as the unprivileged user nobody (where there are no
-    // mounts of its own, file permissions then stop it as they would any user).
-    bool asNobody = false;
-
-    bool needsMounts() const { return machineFolder != juce::File() || ! readOnly.isEmpty(); }
-};
-
-// The command that starts `command` as launch says: in a mount namespace of
-// its own when it needs mounts (unprivileged users get one through a user
-// namespace), through env for the environment.
-juce::StringArray launchCommand(const Launch& launch, const juce::StringArray& command)
-{
-    juce::StringArray full;
-    if (launch.needsMounts())
-    {
-        full.add("unshare");
-        if (geteuid() != 0)
-            full.addArray({ "--user", "--map-root-user" });
-        full.addArray({ "--mount", "--propagation", "private", "--", "/bin/sh", "-c",
-                        "set -e; opt=$1; count=$2; shift 2;"
-                        " while [ \"$count\" -gt 0 ]; do mount --bind \"$1\" \"$1\"; mount -o remount,bind,ro \"$1\";"
-                        " shift; count=$((count - 1)); done;"
-                        " if [ \"$opt\" != - ]; then mount --bind \"$opt\" /opt; fi; exec \"$@\"",
-                        // ("-" for no folder: JUCE passes no empty arguments)
-                        "sh", launch.machineFolder == juce::File() ? "-" : launch.machineFolder.getFullPathName(),
-                        juce::String(launch.readOnly.size()) });
-        for (const auto& folder : launch.readOnly)
-            full.add(folder.getFullPathName());
-    }
-    if (launch.asNobody)
-        full.addArray({ "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" });
-    full.addArray({ "env", "-u", "KDE_FULL_SESSION" });
-    full.addArray(launch.environment);
-    full.addArray(command);
-    return full;
-}
-
 bool hasXError(const juce::String& output)
 {
     return output.contains("X Error");
@@ -125,26 +76,19 @@ char processState(int pid)
 class EditorClosingTest : public EditorHostTest
 {
 protected:
-    // The render host on the built plug-in, started as launch says. Checks
-    // what every run here must show: no X error (which would end the host),
-    // besides the assertions and sanitizer reports run() looks for.
-    Result host(const juce::StringArray& arguments, const Launch& launch = {}) const
+    // The render host on the built plug-in, started as launch says (with
+    // this test's machine-wide folder unless it names another). Checks what
+    // every run here must show: no X error (which would end the host),
+    // besides the assertions and sanitizer reports runCommand looks for.
+    Result host(const juce::StringArray& arguments, Launch launch = {}) const
     {
-        juce::StringArray command { TAMRO_RENDER_PATH, "--plugin", plugin().getFullPathName() };
-        command.addArray(arguments);
-        auto r = runCommand(launchCommand(launch, command));
+        if (launch.machineFolder == juce::File())
+            launch.machineFolder = hostLaunch().machineFolder;
+        juce::StringArray full { "--plugin", plugin().getFullPathName() };
+        full.addArray(arguments);
+        auto r = runLaunched(launch, full);
         EXPECT_FALSE(hasXError(r.output)) << r.output;
         return r;
-    }
-
-    // Whether the host can be given mounts of its own; why tells what failed.
-    bool mountsAvailable(juce::String& why) const
-    {
-        Launch probe;
-        probe.machineFolder = folder;
-        const auto r = runCommand(launchCommand(probe, { "true" }));
-        why = "the host cannot get a private /opt (unshare --mount): " + r.output;
-        return r.exitCode == 0;
     }
 
     // The plug-in's per-user preset folder below the test's HOME.
@@ -207,13 +151,10 @@ TEST_F(EditorClosingTest, PluginClosedWithItsEditorOpenEndsCleanly)
 
 TEST_F(EditorClosingTest, ArchiveThatIsNoRegularFileGivesThePlainEditor)
 {
-    juce::String why;
-    if (! mountsAvailable(why))
-        GTEST_SKIP() << why;
+    REQUIRE_OWN_MACHINE_FOLDER();
 
     // The plug-in takes its archive from <machine folder>/Quorvanda/Tamro/appdata.
-    const auto machine = folder.getChildFile("opt");
-    const auto archive = machine.getChildFile("Quorvanda/Tamro/appdata/Assets.qva");
+    const auto archive = machineFolder.getChildFile("Quorvanda/Tamro/appdata/Assets.qva");
     ASSERT_TRUE(archive.getParentDirectory().createDirectory());
 
     // The plain look: a flat light-blue fill where the art has its panels,
@@ -237,8 +178,6 @@ TEST_F(EditorClosingTest, ArchiveThatIsNoRegularFileGivesThePlainEditor)
           [&] { return juce::File(TAMRO_BINARY_DIR).getChildFile("assets/Assets.qva").copyFileTo(archive); }, false },
     };
 
-    Launch launch;
-    launch.machineFolder = machine;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -254,8 +193,7 @@ TEST_F(EditorClosingTest, ArchiveThatIsNoRegularFileGivesThePlainEditor)
         const auto& panel = c.plain ? plainPanel : artPanel;
         const auto& knob = c.plain ? plainKnob : artKnob;
         const auto r = host({ "--editor-sequence", "open," + waitFor(panel) + "," + waitFor(knob) + ",png=" + png.getFullPathName(),
-                              "--idle-ms", "100", "--wait-ms", hostWaitMs() },
-                            launch);
+                              "--idle-ms", "100", "--wait-ms", hostWaitMs() });
         ASSERT_EQ(r.exitCode, 0) << r.output;
         EXPECT_TRUE(juce::StringArray::fromLines(r.output).contains("editor: window 1024 x 335")) << r.output;
 
@@ -310,35 +248,22 @@ TEST_F(EditorClosingTest, ClosingTheEditorEndsTheSystemFileDialog)
 
 TEST_F(EditorClosingTest, FailureMessageUpWhenTheHostClosesTheEditor)
 {
-    // Saving over a user preset in a folder that cannot be written: the
-    // browser says "Preset not saved" with an OK button.
+    // Saving over a user preset in a folder that cannot be written (a
+    // read-only mount, which refuses even root): the browser says "Preset
+    // not saved" with an OK button. The preset is the first of the first
+    // category because the machine-wide folder holds no factory presets.
+    REQUIRE_OWN_MACHINE_FOLDER();
     const auto preset = userPreset("Mine");
     const auto before = preset.loadFileAsString();
     Launch launch;
-    juce::String why;
-    if (mountsAvailable(why))
-        launch.readOnly.add(preset.getParentDirectory());
-    else
-    {
-        // Without mounts of its own the folder's permissions must stop the
-        // host: as root, the host runs as nobody.
-        ASSERT_EQ(chmod(preset.getParentDirectory().getFullPathName().toRawUTF8(), 0555), 0);
-        launch.asNobody = geteuid() == 0;
-        const auto probe = runCommand(launchCommand(launch, { TAMRO_RENDER_PATH, "--help" }));
-        if (probe.exitCode != 0)
-            GTEST_SKIP() << why << "\nand the host cannot run as nobody: " << probe.output;
-    }
-    // Where the host, whoever it runs as, saves its pictures.
-    const auto shots = folder.getChildFile("shots");
-    ASSERT_TRUE(shots.createDirectory());
-    ASSERT_EQ(chmod(shots.getFullPathName().toRawUTF8(), 0777), 0);
+    launch.readOnly.add(preset.getParentDirectory());
 
     for (const auto* ending : kEndings)
     {
         SCOPED_TRACE(ending);
         auto steps = openBrowser();
         steps.addArray({ clickAt(kFirstPreset), waitFor(kFirstPreset), clickAt(kSaveButtonX, kSaveButtonY) });
-        const auto image = pictureBeforeEnding(steps, kMessageOkButton, ending, shots.getChildFile("message.png"), launch);
+        const auto image = pictureBeforeEnding(steps, kMessageOkButton, ending, file("message.png"), launch);
         // The message was up (its green OK button, left of its text) when the host closed.
         ASSERT_TRUE(image.isValid());
         EXPECT_TRUE(isTinted(image, kMessageOkButton.x, kMessageOkButton.y, 1));

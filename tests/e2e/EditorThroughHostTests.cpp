@@ -183,12 +183,10 @@ TEST_F(EditorHostTest, DragOnAParameterWidgetReachesTheHostAsItsAutomation)
 
 TEST_F(EditorHostTest, EachPageShowsItsWidgetsOnTheBackground)
 {
-    // The built plug-in reads its art from the machine-wide folder; these
-    // colours are those of the editor without it (plain widgets on the fill).
-    const auto archive = juce::File::getSpecialLocation(juce::File::commonApplicationDataDirectory)
-                             .getChildFile("Quorvanda/Tamro/appdata/Assets.qva");
-    if (archive.existsAsFile())
-        GTEST_SKIP() << "the editor's art is installed in " << archive.getFullPathName();
+    // The built plug-in reads its art from the machine-wide folder, which
+    // here is the test's own, without it: these colours are those of the
+    // plain widgets on the fill.
+    REQUIRE_OWN_MACHINE_FOLDER();
 
     const juce::uint32 fill = 0xd3e6f2, handle = 0x333333, knobFace = 0xfafafa, plainKnob = 0x646b6f;
     struct NamedProbe

@@ -87,6 +87,17 @@ protected:
         return target;
     }
 
+    void SetUp() override
+    {
+        EditorHostTest::SetUp();
+        if (IsSkipped())
+            return;
+        // The probed colours are those of the editor without its art (the
+        // plain tab of the small layout): the host's machine-wide folder is
+        // this test's empty one, whatever this machine has installed.
+        REQUIRE_OWN_MACHINE_FOLDER();
+    }
+
     // Runs the steps in the render host with no file dialog program on PATH
     // and checks that it ended well: exit status 0, no X error (besides the
     // assertions and sanitizer reports runCommand looks for).
@@ -95,9 +106,10 @@ protected:
         // Hidden, so that the file list does not show it.
         const auto emptyBin = folder.getChildFile(".empty-bin");
         EXPECT_TRUE(emptyBin.createDirectory());
-        const auto r = runCommand({ "env", "-u", "KDE_FULL_SESSION", "PATH=" + emptyBin.getFullPathName(),
-                                    TAMRO_RENDER_PATH, "--plugin", plugin().getFullPathName(), "--editor-sequence",
-                                    steps.joinIntoString(","), "--idle-ms", "50", "--wait-ms", hostWaitMs() });
+        auto launch = hostLaunch();
+        launch.environment.add("PATH=" + emptyBin.getFullPathName());
+        const auto r = runLaunched(launch, { "--plugin", plugin().getFullPathName(), "--editor-sequence",
+                                             steps.joinIntoString(","), "--idle-ms", "50", "--wait-ms", hostWaitMs() });
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_FALSE(r.output.contains("X Error")) << r.output;
         return r;
