@@ -53,6 +53,9 @@ void PMMessage::setAnchor(juce::Rectangle<int> area)
 
 juce::StringArray PMMessage::wrap(const juce::String& source, const juce::Font& font, float width)
 {
+    // No room at all: nothing would fit, not even an empty line.
+    if (!(width > 0.0f))
+        return juce::StringArray(source);
     const auto fits = [&](const juce::String& s) { return font.getStringWidthFloat(s) <= width; };
     juce::StringArray result;
     juce::String line;

@@ -31,7 +31,8 @@ public:
     const juce::Font& getTextFont() const { return textFont; }
 
     // The text broken into lines no wider than width in that font: at spaces,
-    // and inside a word only when it is wider than a line.
+    // and inside a word only when it is wider than a line. No width at all
+    // (zero or less) gives the text as one line.
     static juce::StringArray wrap(const juce::String& text, const juce::Font& font, float width);
 
     // Removes the message from its parent.

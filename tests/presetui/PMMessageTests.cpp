@@ -110,6 +110,17 @@ TEST(PMMessageWrap, LinesFitTheWidthAndKeepEveryCharacterBreakingWordsOnlyWhenTh
     }
 }
 
+TEST(PMMessageWrap, NoWidthGivesTheTextAsOneLine)
+{
+    const auto font = PMResources::regularFont(13.0f);
+    const juce::String text = "The preset \"Beta\" could not be read. The file is empty.";
+    for (const float width : { 0.0f, -5.0f })
+    {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(PMMessage::wrap(text, font, width), juce::StringArray(text));
+    }
+}
+
 TEST_F(MessageBox, AShortMessageHasTheDeleteConfirmationsBoxAndButtonPlaceInBothLayouts)
 {
     for (const auto& layout : layouts)
