@@ -1,4 +1,5 @@
 #include "qv_presetmanager/PMMessage.h"
+#include "qv_presetmanager/PMFocusKeeper.h"
 #include "qv_presetmanager/PMResources.h"
 
 namespace
@@ -156,10 +157,34 @@ void PMMessage::layoutBox()
                        buttonWidth, buttonHeight);
 }
 
+void PMMessage::takeKeyboard()
+{
+    if (!isShowing())
+        return;
+    // Where focus is, or where the window gives it back to when it has
+    // just lost it (a click's focus change in progress).
+    auto* before = juce::Component::getCurrentlyFocusedComponent();
+    if (before == nullptr && getPeer() != nullptr)
+        before = getPeer()->getLastFocusedSubcomponent();
+    if (before != nullptr && before != this && !isParentOf(before) && before->getWantsKeyboardFocus())
+        focusBefore = before;
+    grabKeyboardFocus();
+    PMFocusKeeper::keep(*this);
+}
+
 void PMMessage::dismiss()
 {
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent(this);
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return;
+    const auto back = focusBefore;
+    focusBefore = nullptr;
+    // Focus goes straight back, never through another part of the parent.
+    if (back != nullptr && back->isShowing())
+        back->grabKeyboardFocus();
+    parent->removeChildComponent(this);
+    if (back != nullptr && back->isShowing())
+        PMFocusKeeper::keep(*back);
 }
 
 void PMMessage::paint(juce::Graphics& g)
@@ -188,11 +213,10 @@ void PMMessage::resized()
 bool PMMessage::keyPressed(const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::escapeKey || key == juce::KeyPress::returnKey)
-    {
         dismiss();
-        return true;
-    }
-    return false;
+    // Every other key stays here too: none reaches what is behind, and Tab
+    // does not move focus there.
+    return true;
 }
 
 void PMMessage::buttonClick(PMSimpleButton* button)

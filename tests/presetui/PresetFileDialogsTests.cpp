@@ -166,7 +166,7 @@ TEST_F(PresetMessages, OkEscapeAndReturnDismissAndTheMessageStaysInFrontOfTheBro
     {
         dialogs->showMessage("Title", "Text");
         ASSERT_TRUE(messageUp());
-        EXPECT_FALSE(message().keyPressed(juce::KeyPress('a'))) << "other keys leave it";
+        EXPECT_TRUE(message().keyPressed(juce::KeyPress('a'))) << "other keys are the message's too, and leave it";
         EXPECT_TRUE(messageUp());
         dismiss();
         EXPECT_FALSE(messageUp());

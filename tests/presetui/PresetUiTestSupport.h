@@ -137,6 +137,19 @@ private:
     Log& log;
 };
 
+// The fake dialogs that also show each message in the browser, as the real
+// ones do.
+class ShowingDialogs : public FakeDialogs
+{
+public:
+    using FakeDialogs::FakeDialogs;
+    void showMessage(const juce::String& title, const juce::String& message) override
+    {
+        FakeDialogs::showMessage(title, message);
+        PresetFileDialogs::showMessage(title, message);
+    }
+};
+
 class BrowserFixture : public ::testing::Test
 {
 protected:
