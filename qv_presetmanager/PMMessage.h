@@ -7,9 +7,10 @@
 // and an OK button in a box, with the whole area behind it dimmed. The text
 // is wrapped to the box's width (a word wider than that, such as a long path,
 // is broken after a "/" or, failing that, anywhere) and the box grows to hold
-// it, first upwards, then wider, within the message's own bounds. While it
-// is up it owns the keyboard: OK, Return or Escape dismisses it, and focus
-// goes back to where it was. It is an ordinary child component:
+// it, first upwards, then wider, within the message's own bounds; a text too
+// long even then has its longest quoted part (a path) shortened in the
+// middle. While it is up it owns the keyboard: OK, Return or Escape dismisses
+// it, and focus goes back to where it was. It is an ordinary child component:
 // nothing waits for it, and nothing but the keys and clicks it covers is
 // held up.
 class PMMessage : public juce::Component, public PMSimpleButton::Delegate

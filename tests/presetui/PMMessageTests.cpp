@@ -27,17 +27,6 @@ juce::String exportMessage(const juce::String& path)
            + "\". Any file that was there is unchanged. There is no permission to write to its folder.";
 }
 
-// Where the editor puts the browser's view and strip in its two layouts.
-struct Layout
-{
-    const char* name;
-    juce::Rectangle<int> main, view, strip;
-};
-const Layout layouts[] = {
-    { "full", { 0, 0, 1024, 335 }, { 1024 - 322, 5, 322, 325 }, { 1024 - 285, 335 - 32, 282, 32 } },
-    { "small", { 0, 0, 570, 177 }, { 570 - 322, 5, 322, 167 }, { 570 - 285, 177 - 32, 282, 32 } },
-};
-
 // A window without a display: JUCE's own key routing and focus rules run
 // through it (a key goes to the focused part and up its parents, an unused
 // Tab moves focus), and the test plays the window system's focus changes.
@@ -88,13 +77,6 @@ class MessageBox : public BrowserFixture
 {
 protected:
     PMMessage& message() { return view().message; }
-
-    void place(const Layout& layout)
-    {
-        provider.main.setBounds(layout.main);
-        view().setBounds(layout.view);
-        view().revealButton.setBounds(layout.strip);
-    }
 
     // Pixels outside the box that are not the plain dim: text or parts
     // drawn outside it.
@@ -169,7 +151,7 @@ TEST(PMMessageWrap, NoWidthGivesTheTextAsOneLine)
 
 TEST_F(MessageBox, AShortMessageHasTheDeleteConfirmationsBoxAndButtonPlaceInBothLayouts)
 {
-    for (const auto& layout : layouts)
+    for (const auto& layout : editorLayouts)
     {
         SCOPED_TRACE(layout.name);
         open(leads, 0);
@@ -201,7 +183,7 @@ TEST_F(MessageBox, ALongMessageWrapsAndItsBoxGrowsInsideTheEditorInBothLayouts)
         { "an export to a long path", exportMessage(longPath) },
         { "an export to an endless path", exportMessage(endlessPath) },
     };
-    for (const auto& layout : layouts)
+    for (const auto& layout : editorLayouts)
         for (const auto& m : messages)
         {
             SCOPED_TRACE(juce::String(layout.name) + ", " + m.what);

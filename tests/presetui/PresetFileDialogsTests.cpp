@@ -102,8 +102,7 @@ TEST_F(PresetMessages, EachFailureSaysWhatFailedInsideTheEditor)
               open(leads, 0);
               controller->importFile(missing);
           },
-          "Import failed", "\"gone.tamropreset\" could not be read: it is missing, empty or larger than "
-                               + juce::String(QVFilemanager::maxFileSize / 1024) + " KiB. The file is missing." },
+          "Import failed", "\"gone.tamropreset\" could not be read. The file is missing." },
         { "import of a file that is no preset",
           [this, junk] {
               open(leads, 0);
