@@ -1,4 +1,5 @@
 #include "qv_presetmanager/FileErrorText.h"
+#include "qv_presetmanager/QVFilemanager.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,7 +14,10 @@ struct Reason
     const char* whenChanging;
 };
 
-// One row per group of errors that a user can do the same thing about.
+static_assert(QVFilemanager::maxFileSize == 64 * 1024, "the words below name the file manager's limit");
+
+// One row per group of errors that a user can do the same thing about; the
+// file manager's own reasons, which no errno names, have a row each.
 const Reason reasons[] = {
     { { EACCES, EPERM, EROFS }, "There is no permission to read it.", "There is no permission to write to its folder." },
     { { ENOSPC, EDQUOT, EFBIG }, "The file is too large to be a preset.", "The disk is full." },
@@ -21,6 +25,13 @@ const Reason reasons[] = {
     { { EISDIR, ENOTEMPTY }, "It is a folder, not a file.", "There is a folder in its place." },
     { { ENAMETOOLONG }, "Its name is too long for the disk.", "Its name is too long for the disk." },
     { { EIO }, "The disk reported an error.", "The disk reported an error." },
+    { { ELOOP }, "Its links lead in a loop, never to a file.", "Links on the way to its folder lead in a loop." },
+    { { QVFilemanager::danglingLink }, "It is a link that points nowhere.", "It is a link that points nowhere." },
+    { { QVFilemanager::emptyFile }, "The file is empty.", "The file is empty." },
+    { { QVFilemanager::notAFile }, "It is a pipe, a device or a socket, not a file.",
+      "It is a pipe, a device or a socket, not a file." },
+    { { QVFilemanager::tooLarge }, "It is larger than 64 KiB, too large for a preset.",
+      "It is larger than 64 KiB, too large for a preset." },
 };
 } // namespace
 

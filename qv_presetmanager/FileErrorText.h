@@ -2,7 +2,8 @@
 #include <juce_core/juce_core.h>
 
 // Says in a musician's words why a preset file could not be read, written or
-// deleted, from the errno of the system call that failed.
+// deleted, from the errno of the system call that failed or the file
+// manager's own reason (QVFilemanager::ReadFailure).
 class FileErrorText
 {
 public:
@@ -14,7 +15,8 @@ public:
         change
     };
 
-    // One sentence for an errno; empty for 0 (no system error known).
+    // One sentence for an errno or a file manager's reason; empty for 0 (no
+    // reason known).
     static juce::String describe(int error, Action action);
 
     // The sentence followed by the reason for the error, when there is one.

@@ -1,4 +1,5 @@
 #include "qv_presetmanager/PMMessage.h"
+#include "qv_presetmanager/PMFocusKeeper.h"
 #include "qv_presetmanager/PMResources.h"
 
 namespace
@@ -18,6 +19,39 @@ const juce::Colour textColour(0xFFEEEEEE);
 bool isBreakAfter(juce::juce_wchar c)
 {
     return c == '/' || c == '\\' || c == '-' || c == '_' || c == '.';
+}
+
+juce::String ellipsis()
+{
+    return juce::String::fromUTF8("\xe2\x80\xa6");
+}
+
+// The longest part of the text between double quotes (the messages quote
+// paths and names), or an empty range.
+juce::Range<int> longestQuotedPart(const juce::String& text)
+{
+    juce::Range<int> longest;
+    for (int open = text.indexOfChar('"'); open >= 0;)
+    {
+        const int close = text.indexOfChar(open + 1, '"');
+        if (close < 0)
+            break;
+        if (close - open - 1 > longest.getLength())
+            longest = { open + 1, close };
+        open = text.indexOfChar(close + 1, '"');
+    }
+    return longest;
+}
+
+// A path with only keep of its characters left: its start and its end, "…"
+// between. The end is the file name (from the last "/") while at least
+// startKept characters of the start stay; below that both give way.
+juce::String shortenedInTheMiddle(const juce::String& path, int keep)
+{
+    constexpr int startKept = 16;
+    const int nameLength = path.length() - juce::jmax(0, path.lastIndexOfChar('/'));
+    const int end = juce::jmin(nameLength, juce::jmax(keep - startKept, keep / 2));
+    return path.substring(0, keep - end) + ellipsis() + path.substring(path.length() - end);
 }
 } // namespace
 
@@ -53,6 +87,9 @@ void PMMessage::setAnchor(juce::Rectangle<int> area)
 
 juce::StringArray PMMessage::wrap(const juce::String& source, const juce::Font& font, float width)
 {
+    // No room at all: nothing would fit, not even an empty line.
+    if (!(width > 0.0f))
+        return juce::StringArray(source);
     const auto fits = [&](const juce::String& s) { return font.getStringWidthFloat(s) <= width; };
     juce::StringArray result;
     juce::String line;
@@ -130,14 +167,45 @@ void PMMessage::layoutBox()
         width = juce::jmin(width + wideningStep, area.getWidth());
         lines = wrap(text, textFont, (float) (width - 2 * textInset));
     }
-    // What still does not fit ends in an ellipsis on the last line there is room for.
+    // A text that still does not fit has its longest quoted part (a long
+    // path, one long word) shortened in its middle, no more than it must be,
+    // so that the first sentence's start and the reason after the path show.
     const int maxLines = juce::jmax(1, (area.getHeight() - textTop - 4 - belowText) / lineHeight);
+    const auto quoted = longestQuotedPart(text);
+    if (lines.size() > maxLines && !quoted.isEmpty())
+    {
+        const auto path = text.substring(quoted.getStart(), quoted.getEnd());
+        const auto wrapKeeping = [&](int keep) {
+            return wrap(text.replaceSection(quoted.getStart(), quoted.getLength(), shortenedInTheMiddle(path, keep)),
+                        textFont, (float) (width - 2 * textInset));
+        };
+        // The most characters of the path that fit.
+        auto best = wrapKeeping(0);
+        if (best.size() <= maxLines)
+        {
+            int low = 0, high = path.length() - 1;
+            while (low < high)
+            {
+                const int keep = (low + high + 1) / 2;
+                auto wrapped = wrapKeeping(keep);
+                if (wrapped.size() <= maxLines)
+                {
+                    low = keep;
+                    best = std::move(wrapped);
+                }
+                else
+                    high = keep - 1;
+            }
+            lines = best;
+        }
+    }
+    // What still does not fit ends in an ellipsis on the last line there is room for.
     if (lines.size() > maxLines)
     {
         lines.removeRange(maxLines, lines.size());
-        auto last = lines[maxLines - 1] + juce::String::fromUTF8("\xe2\x80\xa6");
+        auto last = lines[maxLines - 1] + ellipsis();
         while (last.length() > 1 && textFont.getStringWidthFloat(last) > (float) (width - 2 * textInset))
-            last = last.dropLastCharacters(2) + juce::String::fromUTF8("\xe2\x80\xa6");
+            last = last.dropLastCharacters(2) + ellipsis();
         lines.set(maxLines - 1, last);
     }
     const int height = juce::jmin(juce::jmax(boxHeight, heightFor(lines.size())), area.getHeight());
@@ -153,10 +221,34 @@ void PMMessage::layoutBox()
                        buttonWidth, buttonHeight);
 }
 
+void PMMessage::takeKeyboard()
+{
+    if (!isShowing())
+        return;
+    // Where focus is, or where the window gives it back to when it has
+    // just lost it (a click's focus change in progress).
+    auto* before = juce::Component::getCurrentlyFocusedComponent();
+    if (before == nullptr && getPeer() != nullptr)
+        before = getPeer()->getLastFocusedSubcomponent();
+    if (before != nullptr && before != this && !isParentOf(before) && before->getWantsKeyboardFocus())
+        focusBefore = before;
+    grabKeyboardFocus();
+    PMFocusKeeper::keep(*this);
+}
+
 void PMMessage::dismiss()
 {
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent(this);
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return;
+    const auto back = focusBefore;
+    focusBefore = nullptr;
+    // Focus goes straight back, never through another part of the parent.
+    if (back != nullptr && back->isShowing())
+        back->grabKeyboardFocus();
+    parent->removeChildComponent(this);
+    if (back != nullptr && back->isShowing())
+        PMFocusKeeper::keep(*back);
 }
 
 void PMMessage::paint(juce::Graphics& g)
@@ -185,11 +277,10 @@ void PMMessage::resized()
 bool PMMessage::keyPressed(const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::escapeKey || key == juce::KeyPress::returnKey)
-    {
         dismiss();
-        return true;
-    }
-    return false;
+    // Every other key stays here too: none reaches what is behind, and Tab
+    // does not move focus there.
+    return true;
 }
 
 void PMMessage::buttonClick(PMSimpleButton* button)

@@ -7,9 +7,12 @@
 // and an OK button in a box, with the whole area behind it dimmed. The text
 // is wrapped to the box's width (a word wider than that, such as a long path,
 // is broken after a "/" or, failing that, anywhere) and the box grows to hold
-// it, first upwards, then wider, within the message's own bounds. OK, Return
-// or Escape dismisses it. It is an ordinary child component: nothing waits
-// for it and nothing else is blocked.
+// it, first upwards, then wider, within the message's own bounds; a text too
+// long even then has its longest quoted part (a path) shortened in the
+// middle. While it is up it owns the keyboard: OK, Return or Escape dismisses
+// it, and focus goes back to where it was. It is an ordinary child component:
+// nothing waits for it, and nothing but the keys and clicks it covers is
+// held up.
 class PMMessage : public juce::Component, public PMSimpleButton::Delegate
 {
 public:
@@ -31,10 +34,16 @@ public:
     const juce::Font& getTextFont() const { return textFont; }
 
     // The text broken into lines no wider than width in that font: at spaces,
-    // and inside a word only when it is wider than a line.
+    // and inside a word only when it is wider than a line. No width at all
+    // (zero or less) gives the text as one line.
     static juce::StringArray wrap(const juce::String& text, const juce::Font& font, float width);
 
-    // Removes the message from its parent.
+    // Once the message is shown: takes keyboard focus (kept through the
+    // window's focus changes), noting the part that had it.
+    void takeKeyboard();
+
+    // Removes the message from its parent, giving keyboard focus back to the
+    // part that had it when it was shown, if that still shows.
     void dismiss();
 
     void paint(juce::Graphics& g) override;
@@ -51,6 +60,7 @@ private:
 
     juce::String text;
     juce::Font textFont;
+    juce::Component::SafePointer<juce::Component> focusBefore;
     juce::StringArray lines;
     juce::Rectangle<int> anchor, box;
 };

@@ -79,10 +79,8 @@ void PresetManagerController::importFile(const juce::File& file)
     if (bytes == nullptr)
     {
         dialogs->showMessage("Import failed",
-                             FileErrorText::withReason("\"" + file.getFileName()
-                                                           + "\" could not be read: it is missing, empty or larger than "
-                                                           + juce::String(QVFilemanager::maxFileSize / 1024) + " KiB.",
-                                                       error, FileErrorText::Action::read));
+                             FileErrorText::withReason("\"" + file.getFileName() + "\" could not be read.", error,
+                                                       FileErrorText::Action::read));
         return;
     }
     if (!applyUnlisted(bytes->getData(), bytes->getSize(), PresetManagerModel::getTitle(file.getFileName(), true)))

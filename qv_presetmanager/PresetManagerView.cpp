@@ -325,8 +325,7 @@ void PresetManagerView::showMessage(const juce::String& title, const juce::Strin
     parent->addAndMakeVisible(message);
     message.toFront(false);
     placeMessage();
-    if (message.isShowing())
-        message.grabKeyboardFocus();
+    message.takeKeyboard();
 }
 
 // ---------------------------------------------------------------- lists

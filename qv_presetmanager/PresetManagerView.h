@@ -79,7 +79,8 @@ public:
     // Shows a message over the whole main component, dimming it, with its
     // box at the browser's place whether the browser is open or closed; a
     // second message replaces the first. The message stays until it is
-    // dismissed and goes with the view.
+    // dismissed and goes with the view; it has the keyboard while it is up
+    // and gives focus back to the part that had it (see PMMessage).
     void showMessage(const juce::String& title, const juce::String& text);
     bool isMessageShown() const { return message.getParentComponent() != nullptr; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 QVFilemanager::Roots QVFilemanager::Roots::system()
 {
@@ -84,18 +85,28 @@ std::unique_ptr<juce::MemoryBlock> QVFilemanager::loadFileSync(const juce::Strin
     why = 0;
 
     const auto file = userFolder.getChildFile(path);
-    if (!file.existsAsFile())
+    const auto fullPath = file.getFullPathName();
+    const char* name = fullPath.toRawUTF8();
+    // What the name leads to is checked before the file is opened: special
+    // files are never opened (a pipe would block), oversized files never read.
+    struct stat info {};
+    if (::stat(name, &info) != 0)
     {
-        why = file.isDirectory() ? EISDIR : ENOENT;
+        why = errno;
+        struct stat link {};
+        if (why == ENOENT && ::lstat(name, &link) == 0 && S_ISLNK(link.st_mode))
+            why = danglingLink;
         return nullptr;
     }
-
-    // The size is checked before the file is opened: special files report 0
-    // and are never opened, oversized files are never read.
-    const auto size = file.getSize();
+    if (!S_ISREG(info.st_mode))
+    {
+        why = S_ISDIR(info.st_mode) ? EISDIR : notAFile;
+        return nullptr;
+    }
+    const auto size = static_cast<juce::int64>(info.st_size);
     if (size <= 0 || size > maxFileSize)
     {
-        why = size > maxFileSize ? EFBIG : 0;
+        why = size > maxFileSize ? tooLarge : emptyFile;
         return nullptr;
     }
 

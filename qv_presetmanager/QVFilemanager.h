@@ -37,11 +37,22 @@ public:
                                                juce::File::TypesOfFileToFind what,
                                                const juce::String& wildcard);
 
-    // The whole file, or null when it is missing, a folder, empty, larger than
-    // maxFileSize, unreadable, or changes size while it is read. A relative
-    // path is taken below userFolder. error, when given, gets why it failed
-    // as an errno (ENOENT, EISDIR, EFBIG for too large, or what opening it
-    // said), or 0 when no reason is known (an empty file, a changing one).
+    // Why loadFileSync failed where no errno says it: negative, so that they
+    // never meet an errno.
+    enum ReadFailure : int
+    {
+        emptyFile = -1,
+        notAFile = -2,      // a pipe, a device or a socket
+        tooLarge = -3,      // larger than maxFileSize
+        danglingLink = -4,  // a symbolic link to nothing
+    };
+
+    // The whole file, or null when it is missing, a folder, not a regular
+    // file, empty, larger than maxFileSize, unreadable, or changes size while
+    // it is read. A relative path is taken below userFolder. error, when
+    // given, gets why it failed: a ReadFailure, an errno (ENOENT, EISDIR,
+    // ELOOP for links that lead in a loop, or what finding or opening it
+    // said), or 0 when no reason is known (a file that changed).
     std::unique_ptr<juce::MemoryBlock> loadFileSync(const juce::String& path, int* error = nullptr) const;
 
     const juce::File& getUserFolder() const { return userFolder; }

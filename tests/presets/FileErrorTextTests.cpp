@@ -2,12 +2,13 @@
 #include <juce_core/juce_core.h>
 
 #include "qv_presetmanager/FileErrorText.h"
+#include "qv_presetmanager/QVFilemanager.h"
 
 #include <cerrno>
 #include <cstring>
 
 // Why a file could not be read, written or deleted, in words, from the errno
-// of the call that failed.
+// of the call that failed or the file manager's own reason.
 TEST(FileErrorText, EachGroupOfErrorsHasItsOwnWordsForReadingAndForChangingAFolder)
 {
     using Action = FileErrorText::Action;
@@ -29,6 +30,14 @@ TEST(FileErrorText, EachGroupOfErrorsHasItsOwnWordsForReadingAndForChangingAFold
         { ENOTEMPTY, "It is a folder, not a file.", "There is a folder in its place." },
         { ENAMETOOLONG, "Its name is too long for the disk.", "Its name is too long for the disk." },
         { EIO, "The disk reported an error.", "The disk reported an error." },
+        { ELOOP, "Its links lead in a loop, never to a file.", "Links on the way to its folder lead in a loop." },
+        // The file manager's own reasons, which no errno names.
+        { QVFilemanager::danglingLink, "It is a link that points nowhere.", "It is a link that points nowhere." },
+        { QVFilemanager::emptyFile, "The file is empty.", "The file is empty." },
+        { QVFilemanager::notAFile, "It is a pipe, a device or a socket, not a file.",
+          "It is a pipe, a device or a socket, not a file." },
+        { QVFilemanager::tooLarge, "It is larger than 64 KiB, too large for a preset.",
+          "It is larger than 64 KiB, too large for a preset." },
     };
     for (const auto& c : cases)
     {

@@ -27,28 +27,56 @@ juce::String exportMessage(const juce::String& path)
            + "\". Any file that was there is unchanged. There is no permission to write to its folder.";
 }
 
-// Where the editor puts the browser's view and strip in its two layouts.
-struct Layout
+// A window without a display: JUCE's own key routing and focus rules run
+// through it (a key goes to the focused part and up its parents, an unused
+// Tab moves focus), and the test plays the window system's focus changes.
+class HeadlessPeer : public juce::ComponentPeer
 {
-    const char* name;
-    juce::Rectangle<int> main, view, strip;
+public:
+    HeadlessPeer(juce::Component& c, int windowStyle) : juce::ComponentPeer(c, windowStyle) {}
+    using juce::ComponentPeer::globalToLocal;
+    using juce::ComponentPeer::localToGlobal;
+
+    void* getNativeHandle() const override { return nullptr; }
+    void setVisible(bool) override {}
+    void setTitle(const juce::String&) override {}
+    void setBounds(const juce::Rectangle<int>& b, bool) override { bounds = b; }
+    juce::Rectangle<int> getBounds() const override { return bounds; }
+    juce::Point<float> localToGlobal(juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
+    juce::Point<float> globalToLocal(juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
+    void setMinimised(bool) override {}
+    bool isMinimised() const override { return false; }
+    void setFullScreen(bool) override {}
+    bool isFullScreen() const override { return false; }
+    void setIcon(const juce::Image&) override {}
+    bool contains(juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains(p); }
+    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+    juce::BorderSize<int> getFrameSize() const override { return {}; }
+    bool setAlwaysOnTop(bool) override { return false; }
+    void toFront(bool) override {}
+    void toBehind(juce::ComponentPeer*) override {}
+    bool isFocused() const override { return true; }
+    void grabFocus() override {}
+    void textInputRequired(juce::Point<int>, juce::TextInputTarget&) override {}
+    void repaint(const juce::Rectangle<int>&) override {}
+    void performAnyPendingRepaintsNow() override {}
+    void setAlpha(float) override {}
+    juce::StringArray getAvailableRenderingEngines() override { return {}; }
+
+private:
+    juce::Rectangle<int> bounds;
 };
-const Layout layouts[] = {
-    { "full", { 0, 0, 1024, 335 }, { 1024 - 322, 5, 322, 325 }, { 1024 - 285, 335 - 32, 282, 32 } },
-    { "small", { 0, 0, 570, 177 }, { 570 - 322, 5, 322, 167 }, { 570 - 285, 177 - 32, 282, 32 } },
+
+class HeadlessWindow : public juce::Component
+{
+public:
+    juce::ComponentPeer* createNewPeer(int windowStyle, void*) override { return new HeadlessPeer(*this, windowStyle); }
 };
 
 class MessageBox : public BrowserFixture
 {
 protected:
     PMMessage& message() { return view().message; }
-
-    void place(const Layout& layout)
-    {
-        provider.main.setBounds(layout.main);
-        view().setBounds(layout.view);
-        view().revealButton.setBounds(layout.strip);
-    }
 
     // Pixels outside the box that are not the plain dim: text or parts
     // drawn outside it.
@@ -110,9 +138,20 @@ TEST(PMMessageWrap, LinesFitTheWidthAndKeepEveryCharacterBreakingWordsOnlyWhenTh
     }
 }
 
+TEST(PMMessageWrap, NoWidthGivesTheTextAsOneLine)
+{
+    const auto font = PMResources::regularFont(13.0f);
+    const juce::String text = "The preset \"Beta\" could not be read. The file is empty.";
+    for (const float width : { 0.0f, -5.0f })
+    {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(PMMessage::wrap(text, font, width), juce::StringArray(text));
+    }
+}
+
 TEST_F(MessageBox, AShortMessageHasTheDeleteConfirmationsBoxAndButtonPlaceInBothLayouts)
 {
-    for (const auto& layout : layouts)
+    for (const auto& layout : editorLayouts)
     {
         SCOPED_TRACE(layout.name);
         open(leads, 0);
@@ -144,7 +183,7 @@ TEST_F(MessageBox, ALongMessageWrapsAndItsBoxGrowsInsideTheEditorInBothLayouts)
         { "an export to a long path", exportMessage(longPath) },
         { "an export to an endless path", exportMessage(endlessPath) },
     };
-    for (const auto& layout : layouts)
+    for (const auto& layout : editorLayouts)
         for (const auto& m : messages)
         {
             SCOPED_TRACE(juce::String(layout.name) + ", " + m.what);
@@ -174,4 +213,93 @@ TEST_F(MessageBox, ALongMessageWrapsAndItsBoxGrowsInsideTheEditorInBothLayouts)
             }
             EXPECT_EQ(pixelsOutsideTheBox(), 0);
         }
+}
+
+TEST_F(MessageBox, OwnsTheKeyboardOverTheSaveAsDialogAndGivesFocusBackToItsField)
+{
+    makeDialogs = [this] { return std::make_unique<ShowingDialogs>(dialogLog); };
+    open(user, 0);
+    // A part of the editor that takes keyboard focus and comes first: where
+    // JUCE puts focus by itself when the focused message goes.
+    juce::Component first;
+    first.setWantsKeyboardFocus(true);
+    first.setBounds(0, 0, 10, 10);
+    provider.main.addAndMakeVisible(first, 0);
+    HeadlessWindow window;
+    window.setBounds(provider.main.getLocalBounds());
+    window.addAndMakeVisible(provider.main);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    auto& peer = *window.getPeer();
+    const auto press = [&peer](const juce::KeyPress& key) {
+        peer.handleKeyPress(key);
+        runPendingMessages();
+    };
+    const auto type = [&press](const juce::String& text) {
+        for (const auto c : text)
+            press(juce::KeyPress((int) c, {}, c));
+    };
+    // A click moves the window system's focus away and back around it; the
+    // window then gives focus to the part it last knew.
+    const auto clickAsInAWindow = [&peer](juce::Component& c) {
+        peer.handleFocusLoss();
+        click(c);
+        peer.handleFocusGain();
+    };
+
+    click(view().revealButton);
+    click(view().panel.saveAsButton);
+    runPendingMessages();
+    auto& field = view().saveAsDialog.textInput;
+    ASSERT_TRUE(field.hasKeyboardFocus(false));
+    type("Lead");
+    ASSERT_EQ(field.getText(), "Lead");
+    // The user folder is gone and a file has its name: every save fails.
+    ASSERT_TRUE(roots.userPresets().deleteRecursively() && roots.userPresets().create().wasOk());
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> fail, dismiss;
+    } cases[] = {
+        { "Return in the field, then Escape", [&] { press(juce::KeyPress(juce::KeyPress::returnKey)); },
+          [&] { press(juce::KeyPress(juce::KeyPress::escapeKey)); } },
+        { "a click on Save, then Return", [&] { clickAsInAWindow(view().saveAsDialog.saveButton); },
+          [&] { press(juce::KeyPress(juce::KeyPress::returnKey)); } },
+        { "Return in the field, then a click on OK", [&] { press(juce::KeyPress(juce::KeyPress::returnKey)); },
+          [&] { clickAsInAWindow(message().okButton); } },
+    };
+    int failures = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.fail();
+        ASSERT_TRUE(view().isMessageShown());
+        EXPECT_EQ(dialogLog.messages.size(), ++failures);
+        EXPECT_TRUE(message().hasKeyboardFocus(false));
+
+        // Nothing moves focus or reaches the dialog behind: not Tab, not typing.
+        for (const auto& key : { juce::KeyPress(juce::KeyPress::tabKey),
+                                 juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0),
+                                 juce::KeyPress('z', {}, 'z'), juce::KeyPress(juce::KeyPress::backspaceKey) })
+        {
+            press(key);
+            EXPECT_TRUE(message().hasKeyboardFocus(false)) << key.getTextDescription();
+            EXPECT_TRUE(view().isMessageShown());
+            EXPECT_EQ(field.getText(), "Lead");
+        }
+
+        // What dismisses the message does only that: the dialog is neither
+        // cancelled (Escape) nor asked to save again (Return).
+        c.dismiss();
+        EXPECT_FALSE(view().isMessageShown());
+        EXPECT_EQ(dialogLog.messages.size(), failures);
+        EXPECT_EQ(view().saveAsDialog.getParentComponent(), &view());
+        EXPECT_TRUE(field.hasKeyboardFocus(false)) << "focus is back in the field";
+        EXPECT_EQ(field.getText(), "Lead");
+    }
+    // The field takes typing again where it was.
+    type("s");
+    EXPECT_EQ(field.getText(), "Leads");
+    window.removeFromDesktop();
 }

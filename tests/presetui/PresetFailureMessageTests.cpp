@@ -11,8 +11,9 @@
 using namespace presetui;
 
 // What the browser says when a file operation fails for a reason of the
-// system's: a folder that cannot be written and a full disk, through the real
-// model, view and controller.
+// system's (a folder that cannot be written, a full disk, a file that cannot
+// be read) through the real model, view and controller, and what its message
+// shows of it.
 namespace
 {
 constexpr const char* kNoPermission = "There is no permission to write to its folder.";
@@ -68,13 +69,16 @@ std::string textFromChild(const std::function<std::string()>& body)
 // What a child process cannot do to the disk while it acts.
 enum class Limit
 {
-    readOnly,  // runs as "nobody" when root, as root writes into any folder
+    none,      // acts in the test's own process
+    readOnly,  // runs as "nobody" when root, as root writes into any folder and reads any file
     diskFull,  // a file size limit of 0 refuses every byte, as a full disk does
 };
 
 // In the child: applies the limit; false when it cannot.
 bool applyLimit(Limit limit)
 {
+    if (limit == Limit::none)
+        return true;
     if (limit == Limit::diskFull)
     {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -84,9 +88,27 @@ bool applyLimit(Limit limit)
     return ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0);
 }
 
+juce::String withoutSpaces(const juce::String& s)
+{
+    return s.removeCharacters(" ");
+}
+
+int occurrences(const juce::String& text, const juce::String& part)
+{
+    int n = 0;
+    for (int at = text.indexOf(part); at >= 0 && part.isNotEmpty(); at = text.indexOf(at + part.length(), part))
+        ++n;
+    return n;
+}
+
 class PresetFailureMessages : public BrowserFixture
 {
 protected:
+    PresetFailureMessages()
+    {
+        makeDialogs = [this] { return std::make_unique<ShowingDialogs>(dialogLog); };
+    }
+
     void TearDown() override
     {
         for (const auto& f : { roots.userPresets(), exportFolder() })
@@ -167,44 +189,94 @@ TEST_F(PresetFailureMessages, SayWhyTheFolderOrTheDiskRefusedTheWrite)
     }
 }
 
-TEST_F(PresetFailureMessages, SayWhyAFileCouldNotBeReadAndNothingWhenTheReasonIsUnknown)
+TEST_F(PresetFailureMessages, SayTheOneReasonOnceAndShowItAfterTheFirstWordsInBothLayouts)
 {
-    const auto missing = roots.root().getChildFile("gone.tamropreset");
-    const auto folder = roots.root().getChildFile("folder.tamropreset");
+    const auto at = [this](const char* name) { return roots.root().getChildFile(name); };
+    const auto missing = at("gone.tamropreset");
+    const auto folder = at("folder.tamropreset");
     ASSERT_TRUE(folder.createDirectory());
-    const auto readFailure = "\" could not be read: it is missing, empty or larger than "
-                             + juce::String(QVFilemanager::maxFileSize / 1024) + " KiB. ";
+    const auto nothing = at("empty.tamropreset");
+    ASSERT_TRUE(nothing.create().wasOk());
+    const auto pipe = at("pipe.tamropreset");
+    ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto large = at("large.tamropreset");
+    writeFile(large, makeChunk(1, QVFilemanager::maxFileSize + 1));
+    const auto unreadable = at("locked.tamropreset");
+    writePreset(unreadable, alphaSeed);
+    ASSERT_EQ(::chmod(unreadable.getFullPathName().toRawUTF8(), 0), 0);
+    const auto dangling = at("dangling.tamropreset");
+    ASSERT_TRUE(missing.createSymbolicLink(dangling, true));
+    const auto loop = at("loop.tamropreset"), loopBack = at("back.tamropreset");
+    ASSERT_TRUE(loopBack.createSymbolicLink(loop, true));
+    ASSERT_TRUE(loop.createSymbolicLink(loopBack, true));
+    // An export into some 700 characters of typed folders that do not exist:
+    // more than the small layout's message holds whole.
+    auto deep = roots.root().getChildFile("out");
+    while (deep.getFullPathName().length() < 700)
+        deep = deep.getChildFile("typed-folder-name-of-a-sound-session");
+    const auto deepTarget = deep.getChildFile("Sound.tamropreset");
+    const auto exportDeep = [this, deepTarget] { controller->exportToFile(deepTarget, makePresetFile(makeChunk(1))); };
+    const juce::String exportSentence = "The preset could not be written to \"" + deepTarget.getFullPathName()
+                                        + "\". Any file that was there is unchanged.";
+    const auto import = [this](const juce::File& f) { return [this, f] { controller->importFile(f); }; };
+
     const struct
     {
         const char* what;
+        Limit limit;
         Category shown;
+        const EditorLayout& layout;
         std::function<void()> act;
-        juce::String said;
+        juce::String title, sentence, reason;  // the message: the sentence, then the reason (none: empty)
     } cases[] = {
-        { "import of a missing file", leads, [&] { controller->importFile(missing); },
-          "Import failed: \"gone.tamropreset" + readFailure + "The file is missing." },
-        { "import of a folder", leads, [&] { controller->importFile(folder); },
-          "Import failed: \"folder.tamropreset" + readFailure + "It is a folder, not a file." },
-        { "a list click on a preset whose file was deleted", leads,
+        { "import of a missing file", Limit::none, leads, fullLayout, import(missing), "Import failed",
+          "\"gone.tamropreset\" could not be read.", "The file is missing." },
+        { "import of a folder", Limit::none, leads, fullLayout, import(folder), "Import failed",
+          "\"folder.tamropreset\" could not be read.", "It is a folder, not a file." },
+        { "import of an empty file", Limit::none, leads, fullLayout, import(nothing), "Import failed",
+          "\"empty.tamropreset\" could not be read.", "The file is empty." },
+        { "import of a named pipe", Limit::none, leads, fullLayout, import(pipe), "Import failed",
+          "\"pipe.tamropreset\" could not be read.", "It is a pipe, a device or a socket, not a file." },
+        { "import of a file too large", Limit::none, leads, fullLayout, import(large), "Import failed",
+          "\"large.tamropreset\" could not be read.", "It is larger than 64 KiB, too large for a preset." },
+        { "import of a link to nothing", Limit::none, leads, fullLayout, import(dangling), "Import failed",
+          "\"dangling.tamropreset\" could not be read.", "It is a link that points nowhere." },
+        { "import of links in a loop", Limit::none, leads, fullLayout, import(loop), "Import failed",
+          "\"loop.tamropreset\" could not be read.", "Its links lead in a loop, never to a file." },
+        { "import of a file without read permission", Limit::readOnly, leads, fullLayout, import(unreadable),
+          "Import failed", "\"locked.tamropreset\" could not be read.", "There is no permission to read it." },
+        { "a list click on a preset whose file was deleted", Limit::none, leads, fullLayout,
           [&] {
               betaFile().deleteFile();
               click(presetRow(1));
           },
-          "Preset not loaded: The preset \"Beta\" could not be read or is not a Tamro preset. The file is missing." },
+          "Preset not loaded", "The preset \"Beta\" could not be read or is not a Tamro preset.",
+          "The file is missing." },
+        { "a list click on a preset whose file was emptied", Limit::none, leads, fullLayout,
+          [&] {
+              ASSERT_TRUE(betaFile().deleteFile() && betaFile().create().wasOk());
+              click(presetRow(1));
+          },
+          "Preset not loaded", "The preset \"Beta\" could not be read or is not a Tamro preset.",
+          "The file is empty." },
         // Read, but not a preset: the first sentence says all there is.
-        { "a list click on a broken preset", leads,
+        { "a list click on a broken preset", Limit::none, leads, fullLayout,
           [&] {
               corrupt(betaFile());
               click(presetRow(1));
           },
-          "Preset not loaded: The preset \"Beta\" could not be read or is not a Tamro preset." },
+          "Preset not loaded", "The preset \"Beta\" could not be read or is not a Tamro preset.", "" },
         // A write that failed without a system error gives no reason.
-        { "a save that failed without a system error", user,
+        { "a save that failed without a system error", Limit::none, user, fullLayout,
           [&] {
               model->failWrites = true;
               click(view().panel.saveButton);
           },
-          "Preset not saved: The preset \"Mine\" could not be saved." },
+          "Preset not saved", "The preset \"Mine\" could not be saved.", "" },
+        { "export into a long path, full layout", Limit::none, leads, fullLayout, exportDeep, "Export failed",
+          exportSentence, "Its folder is missing or was moved." },
+        { "export into a long path, small layout", Limit::none, leads, smallLayout, exportDeep, "Export failed",
+          exportSentence, "Its folder is missing or was moved." },
     };
     for (const auto& c : cases)
     {
@@ -212,8 +284,40 @@ TEST_F(PresetFailureMessages, SayWhyAFileCouldNotBeReadAndNothingWhenTheReasonIs
         writePreset(betaFile(), betaSeed);
         dialogLog.messages.clear();
         open(c.shown, 0);
+        place(c.layout);
         click(view().revealButton);
-        c.act();
-        EXPECT_EQ(dialogLog.messages, juce::StringArray(c.said));
+
+        // What was said, and the lines its message shows, split by a 0x1e.
+        const auto act = [&]() -> std::string {
+            if (!applyLimit(c.limit))
+                return "<limit not applied>";
+            c.act();
+            return (dialogLog.messages.joinIntoString("\n") + "\x1e"
+                    + view().message.getLines().joinIntoString("\n"))
+                .toStdString();
+        };
+        const auto result = juce::String(c.limit == Limit::none ? act() : textFromChild(act));
+        if (result == "<limit not applied>")
+            GTEST_SKIP() << "cannot drop root's rights to show a file that cannot be read";
+        const auto said = result.upToFirstOccurrenceOf("\x1e", false, false);
+        const auto text = c.reason.isEmpty() ? c.sentence : c.sentence + " " + c.reason;
+        EXPECT_EQ(said, c.title + ": " + text);
+        EXPECT_EQ(occurrences(said, c.reason), c.reason.isEmpty() ? 0 : 1);
+
+        // Shown whatever the room: the start of the sentence, the file's
+        // name and the reason, once, at the end (lines joined without the
+        // spaces they were broken at).
+        const auto shown = withoutSpaces(result.fromFirstOccurrenceOf("\x1e", false, false).removeCharacters("\n"));
+        const auto name = c.sentence.fromFirstOccurrenceOf("\"", false, false)
+                              .upToFirstOccurrenceOf("\"", false, false)
+                              .fromLastOccurrenceOf("/", false, false);
+        const auto ending = c.reason.isNotEmpty() ? c.reason : c.sentence.fromLastOccurrenceOf("\"", true, false);
+        EXPECT_TRUE(shown.startsWith(withoutSpaces(c.sentence.substring(0, 40)))) << shown;
+        EXPECT_TRUE(shown.contains(withoutSpaces(name + "\""))) << shown;
+        EXPECT_TRUE(shown.endsWith(withoutSpaces(ending))) << shown;
+        if (c.reason.isNotEmpty())
+        {
+            EXPECT_EQ(occurrences(shown, withoutSpaces(c.reason)), 1) << shown;
+        }
     }
 }

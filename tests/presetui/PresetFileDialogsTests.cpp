@@ -102,8 +102,7 @@ TEST_F(PresetMessages, EachFailureSaysWhatFailedInsideTheEditor)
               open(leads, 0);
               controller->importFile(missing);
           },
-          "Import failed", "\"gone.tamropreset\" could not be read: it is missing, empty or larger than "
-                               + juce::String(QVFilemanager::maxFileSize / 1024) + " KiB. The file is missing." },
+          "Import failed", "\"gone.tamropreset\" could not be read. The file is missing." },
         { "import of a file that is no preset",
           [this, junk] {
               open(leads, 0);
@@ -166,7 +165,7 @@ TEST_F(PresetMessages, OkEscapeAndReturnDismissAndTheMessageStaysInFrontOfTheBro
     {
         dialogs->showMessage("Title", "Text");
         ASSERT_TRUE(messageUp());
-        EXPECT_FALSE(message().keyPressed(juce::KeyPress('a'))) << "other keys leave it";
+        EXPECT_TRUE(message().keyPressed(juce::KeyPress('a'))) << "other keys are the message's too, and leave it";
         EXPECT_TRUE(messageUp());
         dismiss();
         EXPECT_FALSE(messageUp());

@@ -137,6 +137,32 @@ private:
     Log& log;
 };
 
+// Where the editor puts the browser's view and strip in its two layouts.
+struct EditorLayout
+{
+    const char* name;
+    juce::Rectangle<int> main, view, strip;
+};
+inline const EditorLayout editorLayouts[] = {
+    { "full", { 0, 0, 1024, 335 }, { 1024 - 322, 5, 322, 325 }, { 1024 - 285, 335 - 32, 282, 32 } },
+    { "small", { 0, 0, 570, 177 }, { 570 - 322, 5, 322, 167 }, { 570 - 285, 177 - 32, 282, 32 } },
+};
+inline const EditorLayout& fullLayout = editorLayouts[0];
+inline const EditorLayout& smallLayout = editorLayouts[1];
+
+// The fake dialogs that also show each message in the browser, as the real
+// ones do.
+class ShowingDialogs : public FakeDialogs
+{
+public:
+    using FakeDialogs::FakeDialogs;
+    void showMessage(const juce::String& title, const juce::String& message) override
+    {
+        FakeDialogs::showMessage(title, message);
+        PresetFileDialogs::showMessage(title, message);
+    }
+};
+
 class BrowserFixture : public ::testing::Test
 {
 protected:
@@ -181,6 +207,14 @@ protected:
     }
 
     PresetManagerView& view() { return controller->getView(); }
+
+    // Places the main component, the view and the strip as in that layout.
+    void place(const EditorLayout& layout)
+    {
+        provider.main.setBounds(layout.main);
+        view().setBounds(layout.view);
+        view().revealButton.setBounds(layout.strip);
+    }
 
     // A click at the middle of a component (press and release inside it).
     static void click(juce::Component& c)
