@@ -173,3 +173,68 @@ TEST_F(FileBrowserThroughHostTest, TabAndTypingInEveryPartThenClosingEndsCleanly
                     << r.output;
             }
 }
+
+namespace
+{
+// The steps that press a key n times.
+juce::StringArray pressed(const char* key, int n)
+{
+    juce::StringArray steps;
+    for (int i = 0; i < n; ++i)
+        steps.add(juce::String("key=") + key);
+    return steps;
+}
+
+// The presets below folder (hidden ones too, and any name that holds the
+// suffix), relative to it, in order.
+juce::String presetsBelow(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles(juce::File::findFiles, true, "*tamropreset*"))
+        names.add(f.getRelativePathFrom(folder));
+    names.sort(false);
+    return names.joinIntoString(", ");
+}
+} // namespace
+
+TEST_F(FileBrowserThroughHostTest, OnlyAUsableTypedNameIsExportedAndOnlyIntoTheFolderShown)
+{
+    const auto deep = folder.getChildFile("deep");
+    for (const auto& layout : kLayouts)
+    {
+        SCOPED_TRACE(layout.name);
+        deep.deleteRecursively();
+        folder.getChildFile("lead.tamropreset").deleteFile();
+        ASSERT_TRUE(deep.createDirectory());
+        const auto reopen = [&] {
+            return juce::StringArray { clickOn(layout.exportButton), waitFor(layout.cancelButton),
+                                       clickOn(layout.nameField) };
+        };
+        const auto cancel = juce::StringArray { "key=Escape", waitFor(layout.loadButton) };
+
+        // Spaces at both ends do not count.
+        auto steps = openFileBrowser(layout, true);
+        steps.add(clickOn(layout.nameField));
+        steps.addArray(pressed("space", 2));
+        steps.addArray({ "type=lead", "key=space", "key=Return",
+                         "wait-file=" + folder.getChildFile("lead.tamropreset").getFullPathName() });
+        // The suffix alone names no file, by Return or by Save.
+        steps.addArray(reopen());
+        steps.addArray({ "type=.tamropreset", "key=Return", clickAt(layout.confirmEnabled) });
+        steps.addArray(cancel);
+        // A folder part moves there (the folder "deep", then back up with
+        // the name "x" left in the field) and writes nothing.
+        steps.addArray(reopen());
+        steps.addArray({ "type=deep", "key=Return", "type=../x", clickAt(layout.confirmEnabled) });
+        steps.addArray(cancel);
+        // A folder that is not there: nothing either.
+        steps.addArray(reopen());
+        steps.addArray({ "type=nope/y", "key=Return", clickAt(layout.confirmEnabled) });
+        steps.addArray(cancel);
+        steps.add("close");
+        host(steps);
+        EXPECT_EQ(presetsBelow(folder), "lead.tamropreset");
+        EXPECT_FALSE(folder.getChildFile("nope").exists());
+        EXPECT_GT(folder.getChildFile("lead.tamropreset").getSize(), 200);
+    }
+}

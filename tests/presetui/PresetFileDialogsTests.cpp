@@ -1,5 +1,8 @@
 #include "PresetUiTestSupport.h"
 
+#include <algorithm>
+#include <iterator>
+
 // 1 in the sanitizer build (set by the top-level CMakeLists.txt).
 #ifndef TAMRO_SANITIZED
 #define TAMRO_SANITIZED 0
@@ -788,6 +791,237 @@ TEST_F(EmbeddedFileBrowser, NoPartOfTheBrowserCanPutUpAPopupMenu)
     walk(view());
     EXPECT_GE(fields, 2) << "the title field and the file name field";
     EXPECT_GE(boxes, 1) << "the path box";
+}
+
+namespace
+{
+// The entries a snapshot holds that the other does not.
+std::vector<std::string> added(const std::vector<std::string>& before, const std::vector<std::string>& after)
+{
+    std::vector<std::string> out;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(out));
+    return out;
+}
+
+// The two ways of choosing what the name field says: Return in the field
+// and a click on Open or Save.
+struct Way
+{
+    const char* what;
+    bool pressReturn;
+};
+const Way kWays[] = { { "Return", true }, { "Open or Save", false } };
+} // namespace
+
+TEST_F(EmbeddedFileBrowser, ATypedNameExportsTheSameOnReturnAndSaveOnlyIntoTheFolderShown)
+{
+    // The folder shown holds a folder "sub"; its parent is the sandbox's root.
+    struct Case
+    {
+        const char* typed;
+        // After a folder part: the folder moved to (relative to the folder
+        // first shown) and the name left in the field; then the same way
+        // again chooses.
+        const char* folder;
+        const char* fieldLeft;
+        // What lands on disk in the end, relative to the folder first shown.
+        const char* written;
+        // Why nothing is done.
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "lead", nullptr, nullptr, "lead.tamropreset", "" },
+        { "  lead ", nullptr, nullptr, "lead.tamropreset", "" },
+        { "y.tamropreset ", nullptr, nullptr, "y.tamropreset", "" },
+        { " Pad.TamroPreset", nullptr, nullptr, "Pad.TamroPreset", "" },
+        { "", nullptr, nullptr, nullptr, "" },
+        { "   ", nullptr, nullptr, nullptr, PMFileBrowser::nameNotUsable },
+        { ".tamropreset", nullptr, nullptr, nullptr, PMFileBrowser::nameNotUsable },
+        { " .TAMROPRESET ", nullptr, nullptr, nullptr, PMFileBrowser::nameNotUsable },
+        { ".hidden", nullptr, nullptr, nullptr, PMFileBrowser::nameNotUsable },
+        { "sub/in", "sub", "in", "sub/in.tamropreset", "" },
+        { "sub/ in ", "sub", "in", "sub/in.tamropreset", "" },
+        { "sub", "sub", "", nullptr, "" },
+        { "../x", "..", "x", "../x.tamropreset", "" },
+        { "nope/x", nullptr, nullptr, nullptr, PMFileBrowser::folderNotFound },
+        { "../nope/x", nullptr, nullptr, nullptr, PMFileBrowser::folderNotFound },
+    };
+    const auto shown = exportsFolder();
+    for (const auto& c : cases)
+        for (const auto& way : kWays)
+        {
+            SCOPED_TRACE(juce::String("\"") + c.typed + "\" " + way.what);
+            open(leads, 0);
+            shown.deleteRecursively();
+            roots.root().getChildFile("x.tamropreset").deleteFile();
+            ASSERT_TRUE(shown.getChildFile("sub").createDirectory().wasOk());
+            const auto before = roots.snapshot();
+
+            click(view().panel.exportButton);
+            browser().setRoot(shown);
+            nameField().setText(c.typed, true);
+            runPendingMessages();
+            const auto choose = [&] {
+                if (way.pressReturn)
+                {
+                    EXPECT_TRUE(nameField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+                    runPendingMessages();
+                }
+                else
+                {
+                    click(fileBrowser().confirmButton);
+                }
+            };
+
+            EXPECT_EQ(fileBrowser().getReason(), juce::String(c.reason));
+            EXPECT_EQ(fileBrowser().confirmButton.isButtonEnabled(), c.folder != nullptr || c.written != nullptr);
+            choose();
+            if (c.folder != nullptr)
+            {
+                // Moved there, nothing written yet.
+                ASSERT_TRUE(fileBrowser().isOpen());
+                EXPECT_EQ(browser().getRoot(), shown.getChildFile(c.folder));
+                EXPECT_EQ(fileBrowser().getShownFolder(), shown.getChildFile(c.folder).getFullPathName());
+                EXPECT_EQ(nameField().getText(), juce::String(c.fieldLeft));
+                EXPECT_EQ(nameField().getCaretPosition(), nameField().getTotalNumChars());
+                EXPECT_EQ(roots.snapshot(), before);
+                choose();
+            }
+            if (c.written == nullptr)
+            {
+                EXPECT_TRUE(fileBrowser().isOpen());
+                EXPECT_FALSE(fileBrowser().isAskingToReplace());
+                EXPECT_EQ(fileBrowser().getReason(), juce::String(c.folder != nullptr ? "" : c.reason));
+                EXPECT_EQ(roots.snapshot(), before) << "nothing is written";
+                continue;
+            }
+            const auto file = shown.getChildFile(c.written);
+            EXPECT_FALSE(fileBrowser().isOpen());
+            EXPECT_EQ(readFile(file), makePresetFile(provider.currentState));
+            const std::vector<std::string> one { file.getRelativePathFrom(roots.root()).toStdString() + " = "
+                                                 + makePresetFile(provider.currentState).toBase64Encoding().toStdString() };
+            EXPECT_EQ(added(before, roots.snapshot()), one) << "only that file";
+        }
+}
+
+TEST_F(EmbeddedFileBrowser, ATypedNameImportsOnlyAFileThatIsThere)
+{
+    struct Case
+    {
+        const char* typed;
+        // The file handed over (relative to the folder shown), or none.
+        const char* chosen;
+        // After a folder part: the folder moved to and the name left.
+        const char* folder;
+        const char* fieldLeft;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "Lead.tamropreset", "Lead.tamropreset", nullptr, nullptr, "" },
+        { " Lead.tamropreset ", "Lead.tamropreset", nullptr, nullptr, "" },
+        // A listed name with spaces at its ends is that file.
+        { " Odd.tamropreset", " Odd.tamropreset", nullptr, nullptr, "" },
+        { "Missing.tamropreset", nullptr, nullptr, nullptr, PMFileBrowser::fileNotFound },
+        { "sub/Deep.tamropreset", nullptr, "sub", "Deep.tamropreset", "" },
+        { "nope/Lead.tamropreset", nullptr, nullptr, nullptr, PMFileBrowser::folderNotFound },
+    };
+    const auto shown = exportsFolder();
+    writePreset(shown.getChildFile("Lead.tamropreset"), alphaSeed);
+    writePreset(shown.getChildFile(" Odd.tamropreset"), alphaSeed);
+    writePreset(shown.getChildFile("sub/Deep.tamropreset"), alphaSeed);
+    for (const auto& c : cases)
+        for (const auto& way : kWays)
+        {
+            SCOPED_TRACE(juce::String("\"") + c.typed + "\" " + way.what);
+            open(leads, 0);
+            Recorder rec;
+            dialogs->chooseFileToOpen("Import Preset", "*.tamropreset", rec.callback());
+            browser().setRoot(shown);
+            nameField().setText(c.typed, true);
+            runPendingMessages();
+            EXPECT_EQ(fileBrowser().getReason(), juce::String(c.reason));
+            EXPECT_EQ(fileBrowser().confirmButton.isButtonEnabled(), c.folder != nullptr || c.chosen != nullptr);
+            if (way.pressReturn)
+            {
+                EXPECT_TRUE(nameField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+                runPendingMessages();
+            }
+            else
+            {
+                click(fileBrowser().confirmButton);
+            }
+            if (c.chosen != nullptr)
+            {
+                EXPECT_EQ(rec.calls, std::vector<juce::File>{ shown.getChildFile(c.chosen) });
+                continue;
+            }
+            EXPECT_TRUE(rec.calls.empty());
+            ASSERT_TRUE(fileBrowser().isOpen());
+            if (c.folder != nullptr)
+            {
+                EXPECT_EQ(browser().getRoot(), shown.getChildFile(c.folder));
+                EXPECT_EQ(nameField().getText(), juce::String(c.fieldLeft));
+            }
+            fileBrowser().close();
+        }
+}
+
+TEST_F(EmbeddedFileBrowser, ALinkThatPointsNowhereIsChosenLikeAnyOtherFile)
+{
+    // Listed, as the folder holds them: a link to a file that is not there
+    // and a link to itself. What reads the file says why it cannot.
+    const auto shown = exportsFolder();
+    ASSERT_TRUE(shown.createDirectory().wasOk());
+    const auto dangling = shown.getChildFile("dangling.tamropreset");
+    const auto loop = shown.getChildFile("loop.tamropreset");
+    ASSERT_TRUE(juce::File::createSymbolicLink(dangling, shown.getChildFile("gone").getFullPathName(), false));
+    ASSERT_TRUE(juce::File::createSymbolicLink(loop, loop.getFullPathName(), false));
+    ASSERT_FALSE(dangling.exists());
+    ASSERT_FALSE(loop.exists());
+
+    struct Choice
+    {
+        const char* what;
+        std::function<void(int row)> choose;
+    };
+    // Each follows a click on the row, which selects it.
+    const Choice choices[] = {
+        { "Open",
+          [this](int) {
+              EXPECT_TRUE(fileBrowser().confirmButton.isButtonEnabled());
+              click(fileBrowser().confirmButton);
+          } },
+        { "Return in the list",
+          [this](int) { EXPECT_TRUE(fileList().keyPressed(juce::KeyPress(juce::KeyPress::returnKey))); } },
+        { "a double click",
+          [this](int row) {
+              auto* item = fileList().getComponentForRowNumber(row);
+              ASSERT_NE(item, nullptr);
+              item->mouseDown(widgettest::mouseAt(*item, 5, 5));
+              item->mouseUp(widgettest::mouseAt(*item, 5, 5));
+              item->mouseDoubleClick(widgettest::mouseAt(*item, 5, 5, 2));
+          } },
+    };
+    for (const auto& link : { dangling, loop })
+        for (const auto& choice : choices)
+        {
+            SCOPED_TRACE(link.getFileName() + ", " + choice.what);
+            open(leads, 0);
+            Recorder rec;
+            dialogs->chooseFileToOpen("Import Preset", "*.tamropreset", rec.callback());
+            browser().setRoot(shown);
+            const int row = listedNames().indexOf(link.getFileName());
+            ASSERT_GE(row, 0) << "listed";
+            // The list takes a selection once it shows the rows it has read.
+            ASSERT_TRUE(waitFor([&] {
+                fileList().selectRow(row);
+                return fileList().getSelectedRow() == row;
+            }));
+            EXPECT_EQ(nameField().getText(), link.getFileName());
+            choice.choose(row);
+            runPendingMessages();
+            EXPECT_EQ(rec.calls, std::vector<juce::File>{ link });
+        }
 }
 
 namespace
