@@ -460,7 +460,7 @@ void PMFileBrowser::confirm()
         pendingFile = file;
         overwriteQuestion.messageLabel.setText(file.getFileName(), juce::dontSendNotification);
         overwriteQuestion.setBounds(getLocalBounds());
-        addAndMakeVisible(overwriteQuestion);
+        overwriteQuestion.ask(*this);
         return;
     }
     finish(file);
@@ -498,15 +498,16 @@ void PMFileBrowser::modalViewResponse(int response, int, int)
 
 bool PMFileBrowser::keyPressed(const juce::KeyPress& key)
 {
+    // While the question is up, it answers every key.
+    if (isAskingToReplace())
+        return overwriteQuestion.keyPressed(key);
     if (key == juce::KeyPress::escapeKey)
     {
-        if (isAskingToReplace())
-            overwriteQuestion.buttonClick(&overwriteQuestion.cancelButton);
-        else if (isOpen())
+        if (isOpen())
             finish(juce::File());
         return true;
     }
-    if (key == juce::KeyPress::returnKey && !isAskingToReplace())
+    if (key == juce::KeyPress::returnKey)
     {
         confirm();
         return true;

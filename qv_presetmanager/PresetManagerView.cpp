@@ -370,7 +370,7 @@ void PresetManagerView::userRemovedListItem(int listId, int itemId)
     deleteDialogue.titleLabel.setText("Delete preset?", juce::dontSendNotification);
     deleteDialogue.messageLabel.setText(preset.title, juce::dontSendNotification);
     removeChildComponent(&saveAsDialog);
-    addAndMakeVisible(deleteDialogue);
+    deleteDialogue.ask(*this);
 }
 
 void PresetManagerView::modalViewResponse(int response, int first, int second)

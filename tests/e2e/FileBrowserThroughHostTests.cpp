@@ -176,6 +176,16 @@ TEST_F(FileBrowserThroughHostTest, TabAndTypingInEveryPartThenClosingEndsCleanly
 
 namespace
 {
+// In the order of kLayouts: the middle of Replace in the question that the
+// file browser asks before it replaces a file.
+const juce::Point<int> kReplaceAnswer[] = { { 954, 205 }, { 376, 126 } };
+
+// The file browser's Cancel dimmed behind a question.
+Probe dimmed(const Probe& p)
+{
+    return { p.x, p.y, 0x401815 };
+}
+
 // The steps that press a key n times.
 juce::StringArray pressed(const char* key, int n)
 {
@@ -196,6 +206,35 @@ juce::String presetsBelow(const juce::File& folder)
     return names.joinIntoString(", ");
 }
 } // namespace
+
+TEST_F(FileBrowserThroughHostTest, TheReplaceQuestionTakesTheKeysAndOnlyAClickOnReplaceReplaces)
+{
+    const auto exist = folder.getChildFile("exist.tamropreset");
+    const auto other = folder.getChildFile("other.tamropreset");
+    for (size_t i = 0; i < std::size(kLayouts); ++i)
+    {
+        const auto& layout = kLayouts[i];
+        SCOPED_TRACE(layout.name);
+        ASSERT_TRUE(exist.replaceWithText("old exist"));
+        ASSERT_TRUE(other.replaceWithText("old other"));
+
+        // Return asks about exist.tamropreset; what is typed then goes to the
+        // question, not the name field; Escape cancels, and so does Return.
+        auto steps = openFileBrowser(layout, true);
+        steps.addArray({ clickOn(layout.nameField), "type=exist", "key=Return", waitFor(dimmed(layout.cancelButton)),
+                         "type=zz", "key=Escape", waitFor(layout.cancelButton), "key=Return",
+                         waitFor(dimmed(layout.cancelButton)), "key=Return", waitFor(layout.cancelButton) });
+        // The name field still has focus, its caret after "exist": the
+        // other name, then a click on Replace.
+        steps.addArray(pressed("BackSpace", 5));
+        steps.addArray({ "type=other", "key=Return", waitFor(dimmed(layout.cancelButton)), clickOn(kReplaceAnswer[i]),
+                         waitFor(layout.loadButton), "close" });
+        host(steps);
+        EXPECT_EQ(exist.loadFileAsString(), "old exist");
+        EXPECT_GT(other.getSize(), 200) << "replaced by the preset";
+        EXPECT_EQ(presetsBelow(folder), "exist.tamropreset, other.tamropreset");
+    }
+}
 
 TEST_F(FileBrowserThroughHostTest, OnlyAUsableTypedNameIsExportedAndOnlyIntoTheFolderShown)
 {

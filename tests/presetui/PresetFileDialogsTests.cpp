@@ -1,3 +1,4 @@
+#include "KeyboardTestSupport.h"
 #include "PresetUiTestSupport.h"
 
 #include <algorithm>
@@ -1022,6 +1023,125 @@ TEST_F(EmbeddedFileBrowser, ALinkThatPointsNowhereIsChosenLikeAnyOtherFile)
             runPendingMessages();
             EXPECT_EQ(rec.calls, std::vector<juce::File>{ link });
         }
+}
+
+namespace
+{
+// Whether the pixel at p of the question, as drawn, is light (its focus ring)
+// rather than the box's dark grey.
+bool isLightAt(juce::Component& question, juce::Point<int> p)
+{
+    const auto image = question.createComponentSnapshot(question.getLocalBounds());
+    return image.getPixelAt(p.x, p.y).getPerceivedBrightness() > 0.6f;
+}
+
+// The points just outside the left edge of Cancel and the right edge of the
+// other answer, where the focus ring of each is drawn.
+juce::Point<int> ringOf(const PMModalDialogue& question, const PMSimpleButton& answer)
+{
+    return &answer == &question.cancelButton ? juce::Point<int>(answer.getX() - 3, answer.getBounds().getCentreY())
+                                             : juce::Point<int>(answer.getRight() + 2, answer.getBounds().getCentreY());
+}
+} // namespace
+
+TEST_F(EmbeddedFileBrowser, TheReplaceQuestionOwnsTheKeyboardAndGivesFocusBackToTheNameField)
+{
+    KeyboardWindow window(provider.main);
+    const auto shown = exportsFolder();
+    const auto exist = shown.getChildFile("exist.tamropreset");
+    writeFile(exist, makeChunk(1));
+
+    open(leads, 0);
+    click(view().panel.exportButton);
+    browser().setRoot(shown);
+    auto& question = fileBrowser().overwriteQuestion;
+    ASSERT_TRUE(nameField().hasKeyboardFocus(false)) << "export starts in the name field";
+    window.type("exist");
+    const auto ask = [&] {
+        window.press(juce::KeyPress(juce::KeyPress::returnKey));
+        runPendingMessages();
+        ASSERT_TRUE(fileBrowser().isAskingToReplace());
+        EXPECT_EQ(question.messageLabel.getText(), "exist.tamropreset");
+        EXPECT_TRUE(question.cancelButton.hasKeyboardFocus(false)) << "Cancel, the default, has focus";
+    };
+    const auto focusIsBackInTheField = [&] {
+        EXPECT_FALSE(fileBrowser().isAskingToReplace());
+        EXPECT_TRUE(nameField().hasKeyboardFocus(false));
+        EXPECT_EQ(nameField().getText(), "exist");
+        EXPECT_EQ(nameField().getCaretPosition(), 5);
+        EXPECT_TRUE(nameField().getHighlightedRegion().isEmpty());
+        EXPECT_EQ(readFile(exist), makeChunk(1));
+    };
+
+    // Typed keys stay with the question; Tab and shift+Tab move between the
+    // answers, each drawn with a ring while it has focus; Escape cancels.
+    ASSERT_NO_FATAL_FAILURE(ask());
+    window.type("zz");
+    EXPECT_EQ(nameField().getText(), "exist");
+    EXPECT_TRUE(isLightAt(question, ringOf(question, question.cancelButton)));
+    EXPECT_FALSE(isLightAt(question, ringOf(question, question.deleteButton)));
+    window.press(juce::KeyPress(juce::KeyPress::tabKey));
+    EXPECT_TRUE(question.deleteButton.hasKeyboardFocus(false));
+    EXPECT_FALSE(isLightAt(question, ringOf(question, question.cancelButton)));
+    EXPECT_TRUE(isLightAt(question, ringOf(question, question.deleteButton)));
+    window.press(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_TRUE(question.cancelButton.hasKeyboardFocus(false));
+    window.press(juce::KeyPress(juce::KeyPress::escapeKey));
+    focusIsBackInTheField();
+
+    // Return gives the default answer: Cancel.
+    ASSERT_NO_FATAL_FAILURE(ask());
+    window.press(juce::KeyPress(juce::KeyPress::returnKey));
+    focusIsBackInTheField();
+
+    // Asked after a click on Save, while the window manager moves the focus
+    // away and back: focus stays with the question. Tab, then Return replaces.
+    window.loseFocus();
+    click(fileBrowser().confirmButton);
+    window.regainFocus();
+    ASSERT_TRUE(fileBrowser().isAskingToReplace());
+    EXPECT_TRUE(question.cancelButton.hasKeyboardFocus(false));
+    window.press(juce::KeyPress(juce::KeyPress::tabKey));
+    window.press(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_FALSE(fileBrowser().isOpen());
+    EXPECT_EQ(readFile(exist), makePresetFile(provider.currentState));
+    EXPECT_FALSE(shown.getChildFile("existzz.tamropreset").exists());
+}
+
+TEST_F(EmbeddedFileBrowser, TheDeleteConfirmationOwnsTheKeyboardAndReturnCancels)
+{
+    KeyboardWindow window(provider.main);
+    open(user, 0);
+    click(view().revealButton);
+    auto& question = view().deleteDialogue;
+    const auto ask = [&] {
+        click(view().presetList.getItem(0)->getDeleteButton());
+        ASSERT_EQ(question.getParentComponent(), &view());
+        EXPECT_TRUE(question.cancelButton.hasKeyboardFocus(false));
+    };
+    const std::function<void()> refusals[] = {
+        [&] { window.press(juce::KeyPress(juce::KeyPress::returnKey)); },
+        [&] { window.press(juce::KeyPress(juce::KeyPress::escapeKey)); },
+        [&] {
+            window.press(juce::KeyPress(juce::KeyPress::tabKey));
+            window.press(juce::KeyPress(juce::KeyPress::tabKey));
+            window.press(juce::KeyPress(juce::KeyPress::returnKey));
+        },
+    };
+    for (const auto& refuse : refusals)
+    {
+        ASSERT_NO_FATAL_FAILURE(ask());
+        EXPECT_TRUE(window.press(juce::KeyPress('x', juce::ModifierKeys(), 'x'))) << "the question takes every key";
+        refuse();
+        EXPECT_EQ(question.getParentComponent(), nullptr);
+        EXPECT_TRUE(mineFile().existsAsFile());
+    }
+    ASSERT_NO_FATAL_FAILURE(ask());
+    window.press(juce::KeyPress(juce::KeyPress::tabKey));
+    EXPECT_TRUE(question.deleteButton.hasKeyboardFocus(false));
+    window.press(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_EQ(question.getParentComponent(), nullptr);
+    EXPECT_FALSE(mineFile().exists());
 }
 
 namespace
