@@ -176,8 +176,10 @@ TEST_F(FileBrowserThroughHostTest, TabAndTypingInEveryPartThenClosingEndsCleanly
 
 namespace
 {
-// In the order of kLayouts: the middle of Replace in the question that the
-// file browser asks before it replaces a file.
+// In the order of kLayouts: the steps that size the host's window for the
+// layout while the editor is open, and the middle of Replace in the question
+// that the file browser asks before it replaces a file.
+const char* const kSizeSteps[] = { "size=1024/335", "size=570/177" };
 const juce::Point<int> kReplaceAnswer[] = { { 954, 205 }, { 376, 126 } };
 
 // The file browser's Cancel dimmed behind a question.
@@ -275,5 +277,26 @@ TEST_F(FileBrowserThroughHostTest, OnlyAUsableTypedNameIsExportedAndOnlyIntoTheF
         EXPECT_EQ(presetsBelow(folder), "lead.tamropreset");
         EXPECT_FALSE(folder.getChildFile("nope").exists());
         EXPECT_GT(folder.getChildFile("lead.tamropreset").getSize(), 200);
+    }
+}
+
+TEST_F(FileBrowserThroughHostTest, TypingGoesOnWhereItWasAcrossLayoutSwitches)
+{
+    for (size_t i = 0; i < std::size(kLayouts); ++i)
+    {
+        const auto& layout = kLayouts[i];
+        const auto& otherLayout = kLayouts[1 - i];
+        SCOPED_TRACE(layout.name);
+        const auto exported = folder.getChildFile("mypresetX.tamropreset");
+        exported.deleteFile();
+
+        // The host resizes the plug-in's window while a name is typed, to
+        // the other layout and back.
+        auto steps = openFileBrowser(layout, true);
+        steps.addArray({ clickOn(layout.nameField), "type=my", kSizeSteps[1 - i], waitFor(otherLayout.cancelButton),
+                         "type=preset", kSizeSteps[i], waitFor(layout.cancelButton), "type=X", "key=Return",
+                         "wait-file=" + exported.getFullPathName(), "close" });
+        host(steps);
+        EXPECT_EQ(presetsBelow(folder), "mypresetX.tamropreset");
     }
 }

@@ -1144,6 +1144,93 @@ TEST_F(EmbeddedFileBrowser, TheDeleteConfirmationOwnsTheKeyboardAndReturnCancels
     EXPECT_FALSE(mineFile().exists());
 }
 
+TEST_F(EmbeddedFileBrowser, ALayoutSwitchKeepsTheFocusedPartItsTextAndItsCaret)
+{
+    KeyboardWindow window(provider.main);
+    writePreset(exportsFolder().getChildFile("Lead.tamropreset"), alphaSeed);
+
+    struct Layout
+    {
+        juce::Rectangle<int> main, view;
+    };
+    const Layout full { { 0, 0, 1024, 335 }, { 1024 - 322, 5, 322, 325 } };
+    const Layout small { { 0, 0, 570, 177 }, { 570 - 322, 5, 322, 167 } };
+    const auto setLayout = [this](const Layout& layout) {
+        provider.main.setBounds(layout.main);
+        view().setBounds(layout.view);
+    };
+
+    // The part that has focus, and in the name field the caret and the
+    // selection (caret at its start or its end).
+    struct Part
+    {
+        const char* what;
+        std::function<juce::Component*(PMFileBrowser&)> find;
+        int caret;
+        juce::Range<int> selection;
+    };
+    const Part parts[] = {
+        { "name field, caret inside", [](PMFileBrowser& b) { return b.getNameField(); }, 3, {} },
+        { "name field, selection", [](PMFileBrowser& b) { return b.getNameField(); }, 5, { 2, 5 } },
+        { "name field, selection made backwards", [](PMFileBrowser& b) { return b.getNameField(); }, 2, { 2, 5 } },
+        { "list", [](PMFileBrowser& b) { return b.getFileList(); }, 0, {} },
+        { "go-up button", [](PMFileBrowser& b) { return b.getGoUpButton(); }, 0, {} },
+    };
+    for (const bool exporting : { true, false })
+        for (const bool startSmall : { false, true })
+            for (const auto& part : parts)
+            {
+                SCOPED_TRACE(juce::String(exporting ? "export, " : "import, ") + (startSmall ? "small first, " : "full first, ")
+                             + part.what);
+                open(leads, 0);
+                setLayout(startSmall ? small : full);
+                click(exporting ? view().panel.exportButton : view().panel.loadButton);
+                browser().setRoot(exportsFolder());
+                listedNames();
+                auto* focused = part.find(fileBrowser());
+                ASSERT_NE(focused, nullptr);
+                nameField().setText("mypreset", false);
+                focused->grabKeyboardFocus();
+                ASSERT_TRUE(focused->hasKeyboardFocus(false));
+                if (focused == &nameField())
+                {
+                    nameField().setCaretPosition(part.selection.isEmpty() ? part.caret
+                                                 : part.caret == part.selection.getStart() ? part.selection.getEnd()
+                                                                                            : part.selection.getStart());
+                    if (!part.selection.isEmpty())
+                        nameField().setHighlightedRegion(part.selection);
+                    ASSERT_EQ(nameField().getCaretPosition(), part.caret);
+                }
+                auto* firstParent = fileBrowser().getParentComponent();
+
+                for (const auto* layout : { startSmall ? &full : &small, startSmall ? &small : &full })
+                {
+                    setLayout(*layout);
+                    EXPECT_EQ(fileBrowser().getParentComponent() == firstParent, layout == (startSmall ? &small : &full))
+                        << "moved with the layout";
+                    EXPECT_TRUE(focused->hasKeyboardFocus(false));
+                    EXPECT_EQ(nameField().getText(), "mypreset");
+                    if (focused == &nameField())
+                    {
+                        EXPECT_EQ(nameField().getCaretPosition(), part.caret);
+                        if (part.selection.isEmpty())
+                            EXPECT_TRUE(nameField().getHighlightedRegion().isEmpty());
+                        else
+                            EXPECT_EQ(nameField().getHighlightedRegion(), part.selection);
+                    }
+                }
+                // Typing goes on where it was.
+                if (focused == &nameField())
+                {
+                    window.type("X");
+                    EXPECT_EQ(nameField().getText(), juce::String("mypreset").replaceSection(
+                                                         part.selection.isEmpty() ? part.caret : part.selection.getStart(),
+                                                         part.selection.getLength(), "X"));
+                }
+                fileBrowser().close();
+            }
+}
+
 namespace
 {
 // The code of a C++ source without its comments (a string that holds "//"
