@@ -83,6 +83,7 @@ public:
             top.removeFromLeft(compactCaptionWidth);
             name->setBounds(top);
             list->setBounds(area.withTrimmedTop(gap));
+            reasonArea = {};
             return;
         }
         folderLine.setBounds(top.removeFromLeft(juce::jmax(0, top.getWidth() - upWidth - gap)));
@@ -90,10 +91,14 @@ public:
         up->setBounds(top);
         auto bottom = area.removeFromBottom(rowHeight);
         name->setBounds(bottom.withTrimmedLeft(captionWidth));
-        list->setBounds(area.reduced(0, 10));
+        // The reason line right above the name field, under the list.
+        reasonArea = area.removeFromBottom(reasonHeight).withTrimmedLeft(captionWidth);
+        list->setBounds(area.withTrimmedTop(10));
     }
 
     juce::Label folderLine;
+    // Where the reason line goes (empty in the compact layout).
+    juce::Rectangle<int> reasonArea;
 
 private:
     bool compact = false;
@@ -106,6 +111,11 @@ PMFileBrowser::PMFileBrowser()
     titleLabel.setJustificationType(juce::Justification::centredLeft);
     titleLabel.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(titleLabel);
+
+    reasonLine.setFont(PMResources::regularFont(12.0f));
+    reasonLine.setColour(juce::Label::textColourId, juce::Colour(0xFFE8A09A));
+    reasonLine.setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(reasonLine);
 
     cancelButton.setArt({ "Cancel", "temp14", "temp6", "temp14", 48.0f }, this);
     addAndMakeVisible(cancelButton);
@@ -139,6 +149,69 @@ juce::File PMFileBrowser::withSuffix(const juce::File& file, const juce::String&
     return file.getSiblingFile(file.getFileName() + suffix);
 }
 
+namespace
+{
+// The entry name in folder, never anywhere else (a name may start with "~").
+juce::File entryOf(const juce::File& folder, const juce::String& name)
+{
+    if (name == ".")
+        return folder;
+    if (name == "..")
+        return folder.getParentDirectory();
+    return juce::File(folder.getFullPathName().trimCharactersAtEnd("/") + "/" + name);
+}
+} // namespace
+
+PMFileBrowser::Answer PMFileBrowser::answerFor(const juce::File& folder, const juce::String& typed, bool saving,
+                                               const juce::String& suffix)
+{
+    Answer answer;
+    const auto text = typed.trim();
+    const auto choose = [&answer](const juce::File& file) {
+        answer.kind = Answer::Kind::chooseFile;
+        answer.file = file;
+        return answer;
+    };
+    const auto moveTo = [&answer](const juce::File& target, const juce::String& nameLeft) {
+        answer.kind = Answer::Kind::moveToFolder;
+        answer.file = target;
+        answer.nameLeft = nameLeft;
+        return answer;
+    };
+    const auto refuse = [&answer](const char* reason) {
+        answer.reason = reason;
+        return answer;
+    };
+    const auto isEntry = [](const juce::File& f) { return f.exists() || f.isSymbolicLink(); };
+
+    if (text.isEmpty())
+        return typed.isEmpty() ? answer : refuse(nameNotUsable);
+    // Opening, a listed name with spaces at its ends is that file.
+    if (const auto asTyped = entryOf(folder, typed);
+        !saving && text != typed && !typed.containsChar('/') && isEntry(asTyped) && !asTyped.isDirectory())
+        return choose(asTyped);
+
+    if (const int slash = text.lastIndexOfChar('/'); slash >= 0)
+    {
+        const auto folderPart = text.substring(0, slash);
+        const auto target = folderPart.isEmpty() ? juce::File("/") : folder.getChildFile(folderPart);
+        if (!target.isDirectory())
+            return refuse(folderNotFound);
+        return moveTo(target, text.substring(slash + 1).trim());
+    }
+    const auto named = entryOf(folder, text);
+    if (named.isDirectory())
+        return moveTo(named, {});
+    if (!saving)
+        return isEntry(named) ? choose(named) : refuse(fileNotFound);
+    if (text.startsWithChar('.'))
+        return refuse(nameNotUsable);
+    const auto file = withSuffix(named, suffix);
+    if (file.isDirectory())
+        return refuse(nameNotUsable);
+    return choose(file);
+}
+
 juce::String PMFileBrowser::suffixOfFilter(const juce::String& filter)
 {
     const auto pattern = filter.trim();
@@ -170,7 +243,8 @@ void PMFileBrowser::open(const juce::String& title, const juce::String& filter, 
     browser->showFolder();
     // Behind the title line and the question.
     addAndMakeVisible(*browser, 0);
-    updateConfirmButton();
+    listSelection = juce::File();
+    updateAnswer();
     resized();
 }
 
@@ -258,6 +332,17 @@ void PMFileBrowser::adaptBrowser()
             const juce::ScopedValueSetter<int> calling(browserCalling, browserCalling + 1);
             keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
         };
+        // Return does what Open or Save does (JUCE's browser would move to
+        // the folder of any text with a "/", even one that does not exist).
+        name->onReturnKey = [this] {
+            const juce::ScopedValueSetter<int> calling(browserCalling, browserCalling + 1);
+            confirm();
+        };
+        // The field keeps what was typed when it loses focus (JUCE's browser
+        // would put the name of the file selected in the list back, and the
+        // window loses focus on every click under a click-to-focus window
+        // manager).
+        name->onFocusLost = nullptr;
     }
 }
 
@@ -291,13 +376,19 @@ bool PMFileBrowser::isCompact() const
     return getHeight() < roomyHeight;
 }
 
+PMFileBrowser::Answer PMFileBrowser::getAnswer() const
+{
+    auto* name = getNameField();
+    if (browser == nullptr || name == nullptr)
+        return {};
+    // A name saved without the suffix would not show when opening.
+    return answerFor(browser->getRoot(), name->getText(), browser->isSaveMode(), suffixOfFilter(filterPattern));
+}
+
 juce::File PMFileBrowser::getChosenFile() const
 {
-    if (browser == nullptr)
-        return {};
-    const auto file = browser->getSelectedFile(0);
-    // A name saved without the suffix would not show when opening.
-    return browser->isSaveMode() ? withSuffix(file, suffixOfFilter(filterPattern)) : file;
+    const auto answer = getAnswer();
+    return answer.kind == Answer::Kind::chooseFile ? answer.file : juce::File();
 }
 
 void PMFileBrowser::focusFirstPart()
@@ -310,22 +401,36 @@ void PMFileBrowser::focusFirstPart()
     PMFocusKeeper::keep(*part);
 }
 
-void PMFileBrowser::updateConfirmButton()
+void PMFileBrowser::updateAnswer()
 {
-    confirmButton.setButtonEnabled(browser != nullptr && browser->currentFileIsValid()
-                                   && !getChosenFile().isDirectory());
+    const auto answer = getAnswer();
+    confirmButton.setButtonEnabled(answer.kind != Answer::Kind::nothing);
+    reasonLine.setText(answer.reason, juce::dontSendNotification);
 }
 
 void PMFileBrowser::selectionChanged()
 {
-    updateConfirmButton();
+    // The list or the name field changed. JUCE's browser puts the name of a
+    // file selected in the list into the field only when the file exists:
+    // a link that points nowhere is named here, so that it can be chosen.
+    if (auto* list = browser != nullptr ? browser->getDisplayComponent() : nullptr)
+    {
+        const auto selected = list->getNumSelectedFiles() > 0 ? list->getSelectedFile(0) : juce::File();
+        if (selected != listSelection)
+        {
+            listSelection = selected;
+            if (auto* name = getNameField(); name != nullptr && selected.isSymbolicLink() && !selected.exists())
+                name->setText(selected.getFileName(), false);
+        }
+    }
+    updateAnswer();
 }
 
 void PMFileBrowser::browserRootChanged(const juce::File&)
 {
     if (browser != nullptr)
         browser->showFolder();
-    updateConfirmButton();
+    updateAnswer();
 }
 
 void PMFileBrowser::fileDoubleClicked(const juce::File&)
@@ -337,17 +442,30 @@ void PMFileBrowser::fileDoubleClicked(const juce::File&)
 
 void PMFileBrowser::confirm()
 {
-    if (!isOpen() || browser == nullptr || !browser->currentFileIsValid())
+    if (!isOpen() || browser == nullptr || isAskingToReplace())
         return;
-    const auto file = getChosenFile();
-    if (file.isDirectory())
+    const auto answer = getAnswer();
+    if (answer.kind == Answer::Kind::nothing)
         return;
+    if (answer.kind == Answer::Kind::moveToFolder)
+    {
+        // The name after the folder part stays in the field, the caret after it.
+        browser->setRoot(answer.file);
+        if (auto* name = getNameField())
+        {
+            name->setText(answer.nameLeft, false);
+            name->moveCaretToEnd();
+        }
+        updateAnswer();
+        return;
+    }
+    const auto& file = answer.file;
     if ((flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0 && browser->isSaveMode() && file.exists())
     {
         pendingFile = file;
         overwriteQuestion.messageLabel.setText(file.getFileName(), juce::dontSendNotification);
         overwriteQuestion.setBounds(getLocalBounds());
-        addAndMakeVisible(overwriteQuestion);
+        overwriteQuestion.ask(*this);
         return;
     }
     finish(file);
@@ -385,15 +503,16 @@ void PMFileBrowser::modalViewResponse(int response, int, int)
 
 bool PMFileBrowser::keyPressed(const juce::KeyPress& key)
 {
+    // While the question is up, it answers every key.
+    if (isAskingToReplace())
+        return overwriteQuestion.keyPressed(key);
     if (key == juce::KeyPress::escapeKey)
     {
-        if (isAskingToReplace())
-            overwriteQuestion.buttonClick(&overwriteQuestion.cancelButton);
-        else if (isOpen())
+        if (isOpen())
             finish(juce::File());
         return true;
     }
-    if (key == juce::KeyPress::returnKey && !isAskingToReplace())
+    if (key == juce::KeyPress::returnKey)
     {
         confirm();
         return true;
@@ -422,5 +541,19 @@ void PMFileBrowser::resized()
         browser->setCompact(isCompact());
         browser->setBounds(0, 32, w, juce::jmax(0, h - 32 - 4));
     }
+    placeReason();
     overwriteQuestion.setBounds(getLocalBounds());
+}
+
+void PMFileBrowser::placeReason()
+{
+    if (browser != nullptr && !browser->reasonArea.isEmpty())
+    {
+        reasonLine.setJustificationType(juce::Justification::centredLeft);
+        reasonLine.setBounds(browser->reasonArea + browser->getPosition());
+        return;
+    }
+    // In the title line, at the right end of the title's room.
+    reasonLine.setJustificationType(juce::Justification::centredRight);
+    reasonLine.setBounds(titleLabel.getBounds());
 }

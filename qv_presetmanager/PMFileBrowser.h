@@ -16,6 +16,13 @@
 // in a plain line of text instead. Keyboard focus moves by Tab among the file
 // list, the name field and the go-up button only.
 //
+// Open or Save, and Return, do the same with the text of the name field (see
+// answerFor): choose a file, move to a folder the text names, or nothing, in
+// which case Open or Save is off and a short line says why. Nothing is
+// written anywhere but in the folder shown. A file in the list that is a
+// link to nothing can be chosen like any other: what reads it says why it
+// cannot be read.
+//
 // Panels at least roomyHeight tall show the folder line, the file list and
 // the name field one under the other; lower ones put the folder line and
 // the name field side by side on one line above the list, so that the list
@@ -32,10 +39,38 @@ public:
     // The file list shows at least this many rows of JUCE's height.
     static constexpr int minimumRows = 4;
     static constexpr int rowHeight = 22;
-    // From this height on the panel stacks the folder line, the list and the
-    // name field: the title line (32), then JUCE's margins and lines around
-    // a list of minimumRows rows and its outline, and the panel's rim.
-    static constexpr int roomyHeight = 32 + 5 + rowHeight + 10 + (minimumRows * rowHeight + 2) + 10 + rowHeight + 5 + 4;
+    // The line that says why Open or Save is off: above the name field in
+    // the roomy layout, in the title line in the compact one.
+    static constexpr int reasonHeight = 16;
+    // From this height on the panel stacks the folder line, the list, the
+    // reason line and the name field: the title line (32), then JUCE's
+    // margins and lines around a list of minimumRows rows and its outline,
+    // and the panel's rim.
+    static constexpr int roomyHeight =
+        32 + 5 + rowHeight + 10 + (minimumRows * rowHeight + 2) + reasonHeight + rowHeight + 5 + 4;
+
+    // The reasons the line gives.
+    static constexpr const char* nameNotUsable = "Name not usable";
+    static constexpr const char* folderNotFound = "Folder not found";
+    static constexpr const char* fileNotFound = "File not found";
+
+    // What Open or Save (and Return) does with a text of the name field.
+    struct Answer
+    {
+        enum class Kind
+        {
+            nothing,
+            chooseFile,
+            moveToFolder,
+        };
+        Kind kind = Kind::nothing;
+        // The file chosen, or the folder moved to.
+        juce::File file;
+        // After a move: the name left in the name field.
+        juce::String nameLeft;
+        // Why nothing is done (empty when nothing was typed).
+        juce::String reason;
+    };
 
     PMFileBrowser();
     ~PMFileBrowser() override;
@@ -68,8 +103,11 @@ public:
     juce::Component* getFileList() const;
     juce::TextEditor* getNameField() const;
     juce::Button* getGoUpButton() const;
-    // The file that Open or Save would choose now.
+    // What Open or Save would do now, and the file it would choose (or none).
+    Answer getAnswer() const;
     juce::File getChosenFile() const;
+    // The reason line's text (empty while Open or Save would act).
+    juce::String getReason() const { return reasonLine.getText(); }
     bool isAskingToReplace() const { return overwriteQuestion.getParentComponent() == this; }
     // Whether the folder line and the name field share a line.
     bool isCompact() const;
@@ -77,6 +115,17 @@ public:
     // The file with suffix (such as ".tamropreset") appended to its name,
     // unless the name already ends in it in any letter case.
     static juce::File withSuffix(const juce::File& file, const juce::String& suffix);
+    // What the text typed into the name field over folder gives, saving
+    // (with suffix) or opening. Spaces at both ends do not count. A text
+    // that names a folder, or has a folder part before its last "/", moves
+    // to that folder when it exists (keeping the name after the "/"), and
+    // does nothing when it does not. Saving, the rest is a name in folder,
+    // with the suffix added; a name that is empty, or starts with a dot (so
+    // also the suffix alone), gives nothing: such a file would be hidden.
+    // Opening, it is an entry of folder that exists, or is a symbolic link
+    // (one that points nowhere, too).
+    static Answer answerFor(const juce::File& folder, const juce::String& text, bool saving,
+                            const juce::String& suffix);
     // ".ext" for a filter that is one "*.ext" wildcard, else empty.
     static juce::String suffixOfFilter(const juce::String& filter);
 
@@ -86,7 +135,7 @@ public:
     void buttonClick(PMSimpleButton* button) override;
     void modalViewResponse(int response, int first, int second) override;
 
-    juce::Label titleLabel;
+    juce::Label titleLabel, reasonLine;
     PMSimpleButton confirmButton, cancelButton;
     PMModalDialogue overwriteQuestion { PMButtonArt { "Replace", "replace", "replace_down", "replace", 48.0f } };
 
@@ -109,10 +158,13 @@ private:
     void handleAsyncUpdate() override;
 
     // Open or Save: the chosen file, after the question when it would
-    // replace one.
+    // replace one, or the move to a folder.
     void confirm();
     void finish(const juce::File& file);
-    void updateConfirmButton();
+    // Open or Save on or off, and the reason line, for the name field's text.
+    void updateAnswer();
+    // Places the reason line for the layout.
+    void placeReason();
     // Takes the browser off the panel. While JUCE's browser is calling the
     // panel its code is still running: it is then freed on the next turn of
     // the message loop (or with the panel), otherwise at once.
@@ -127,6 +179,8 @@ private:
     juce::String filterPattern;
     int flags = 0;
     juce::File pendingFile;
+    // The file selected in the list as last seen.
+    juce::File listSelection;
     Callback callback;
     // How deep JUCE's browser is calling this panel: it must not be deleted then.
     int browserCalling = 0;

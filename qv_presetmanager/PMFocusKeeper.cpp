@@ -27,6 +27,43 @@ void PMFocusKeeper::keep(juce::Component& c)
         safe->grabKeyboardFocus();
 }
 
+PMFocusKeeper::Place PMFocusKeeper::Place::ofFocus(const juce::Component* area)
+{
+    Place place;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || (area != nullptr && focused != area && !area->isParentOf(focused)))
+        return place;
+    place.component = focused;
+    if (auto* text = dynamic_cast<juce::TextEditor*>(focused))
+    {
+        place.caret = text->getCaretPosition();
+        place.selection = text->getHighlightedRegion();
+    }
+    return place;
+}
+
+bool PMFocusKeeper::Place::restore() const
+{
+    auto* c = component.getComponent();
+    if (c == nullptr || !c->isShowing())
+        return false;
+    c->grabKeyboardFocus();
+    keep(*c);
+    if (auto* text = dynamic_cast<juce::TextEditor*>(component.getComponent()))
+    {
+        // From the selection's other end to the caret, so that the caret
+        // ends where it was.
+        if (selection.isEmpty())
+            text->setCaretPosition(caret);
+        else
+        {
+            text->setCaretPosition(caret == selection.getStart() ? selection.getEnd() : selection.getStart());
+            text->setHighlightedRegion(selection);
+        }
+    }
+    return true;
+}
+
 void PMFocusKeeper::mouseDown(const juce::MouseEvent& e)
 {
     // JUCE has moved focus before the listeners hear of the click. Only a

@@ -27,6 +27,31 @@ public:
     // focus again. Keys reach c also when no such focus change follows.
     static void keep(juce::Component& c);
 
+    // Where keyboard focus is: the focused component and, for a text field,
+    // its caret and selection. Focus given back by the program lands there
+    // exactly as it was (a text field that selects all of its text when it
+    // gains focus would otherwise lose both).
+    class Place
+    {
+    public:
+        Place() = default;
+        // The focused component, when it is area or inside it (anywhere
+        // without area); an empty place when there is none.
+        static Place ofFocus(const juce::Component* area = nullptr);
+
+        // Gives focus back to the component while it is showing, kept as
+        // keep() does, with the caret and selection of a text field; false
+        // when there is nothing to give it to.
+        bool restore() const;
+
+        juce::Component* getComponent() const { return component.getComponent(); }
+
+    private:
+        juce::Component::SafePointer<juce::Component> component;
+        int caret = 0;
+        juce::Range<int> selection;
+    };
+
 private:
     void mouseDown(const juce::MouseEvent& e) override;
 

@@ -1,4 +1,5 @@
 #include "qv_presetmanager/PMModalDialogue.h"
+#include <utility>
 
 PMModalDialogue::PMModalDialogue(const PMButtonArt& firstAnswer)
 {
@@ -9,6 +10,7 @@ PMModalDialogue::PMModalDialogue(const PMButtonArt& firstAnswer)
     for (const auto& [button, art] : buttons)
     {
         button->setArt(art, this);
+        button->setWantsKeyboardFocus(true);
         addAndMakeVisible(button);
     }
     for (auto* l : { &titleLabel, &messageLabel })
@@ -17,6 +19,37 @@ PMModalDialogue::PMModalDialogue(const PMButtonArt& firstAnswer)
         l->setInterceptsMouseClicks(false, false);
         addAndMakeVisible(l);
     }
+    // Focus stays among the answers.
+    setWantsKeyboardFocus(false);
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+}
+
+void PMModalDialogue::ask(juce::Component& parent)
+{
+    // Asked again while up: focus was already remembered.
+    if (getParentComponent() != &parent)
+        focusBefore = PMFocusKeeper::Place::ofFocus();
+    parent.addAndMakeVisible(*this);
+    toFront(false);
+    focusAnswer(cancelButton);
+}
+
+void PMModalDialogue::focusAnswer(PMSimpleButton& answer)
+{
+    if (!answer.isShowing())
+        return;
+    answer.grabKeyboardFocus();
+    // Asked after a click: the window then gets focus back from the window
+    // manager, and with it the part that had focus before the click.
+    PMFocusKeeper::keep(answer);
+}
+
+PMSimpleButton* PMModalDialogue::getFocusedAnswer() const
+{
+    for (auto* answer : { &deleteButton, &cancelButton })
+        if (answer->hasKeyboardFocus(false))
+            return const_cast<PMSimpleButton*>(answer);
+    return nullptr;
 }
 
 juce::Point<float> PMModalDialogue::boxOrigin(juce::Rectangle<int> area)
@@ -58,6 +91,34 @@ void PMModalDialogue::paint(juce::Graphics& g)
     paintBox(g, getLocalBounds());
 }
 
+void PMModalDialogue::paintOverChildren(juce::Graphics& g)
+{
+    // A ring around the answer that Return gives.
+    if (auto* answer = getFocusedAnswer())
+    {
+        g.setColour(juce::Colour(0xFFEEEEEE));
+        g.drawRoundedRectangle(answer->getBounds().toFloat().expanded(2.5f), 4.0f, 1.5f);
+    }
+}
+
+void PMModalDialogue::focusOfChildComponentChanged(FocusChangeType)
+{
+    repaint();
+}
+
+bool PMModalDialogue::keyPressed(const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::escapeKey)
+        buttonClick(&cancelButton);
+    else if (key == juce::KeyPress::returnKey)
+        buttonClick(getFocusedAnswer() == &deleteButton ? &deleteButton : &cancelButton);
+    else if (key.getKeyCode() == juce::KeyPress::tabKey)
+        // Two answers: forwards and backwards both lead to the other one.
+        focusAnswer(getFocusedAnswer() == &cancelButton ? deleteButton : cancelButton);
+    // Nothing passes through to the parts behind the question.
+    return true;
+}
+
 void PMModalDialogue::resized()
 {
     const float x0 = boxOrigin(getLocalBounds()).x;
@@ -73,6 +134,8 @@ void PMModalDialogue::buttonClick(PMSimpleButton* button)
     // Removed first: the answer may rebuild the parent's contents.
     if (auto* parent = getParentComponent())
         parent->removeChildComponent(this);
+    const auto before = std::exchange(focusBefore, {});
+    before.restore();
     if (delegate != nullptr)
         delegate->modalViewResponse(response, first, second);
 }

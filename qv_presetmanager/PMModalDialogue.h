@@ -1,5 +1,6 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "qv_presetmanager/PMFocusKeeper.h"
 #include "qv_presetmanager/PMSimpleButton.h"
 
 // A question laid over its parent with Delete and Cancel: the delete
@@ -7,6 +8,12 @@
 // the file browser replaces a file. It removes itself from its parent, then
 // hands back the answer with the two numbers it was given (subjectPath stays
 // here for the asker to read). Nothing here blocks.
+//
+// While it is up it owns the keyboard: its answers take focus (Cancel, the
+// default, first) and show it with a ring; Tab and shift+Tab move between
+// them, Return gives the answer that has focus, Escape cancels, and no other
+// key passes through to what lies behind. Once answered, focus goes back to
+// where it was when the question was asked.
 class PMModalDialogue : public juce::Component, public PMSimpleButton::Delegate
 {
 public:
@@ -33,8 +40,19 @@ public:
     // The y of the box's answer buttons.
     static int buttonY(juce::Rectangle<int> area);
 
+    // Lays the question over parent in front of its other children (the
+    // asker sets the bounds) and gives it the keyboard, remembering where
+    // focus was.
+    void ask(juce::Component& parent);
+
+    // The answer that has keyboard focus, or null.
+    PMSimpleButton* getFocusedAnswer() const;
+
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
     void buttonClick(PMSimpleButton* button) override;
 
     int first = 0, second = 0;
@@ -43,4 +61,11 @@ public:
     juce::Label titleLabel, messageLabel;
     PMSimpleButton deleteButton, cancelButton;
     Delegate* delegate = nullptr;
+
+private:
+    // Moves focus to an answer, kept there through the window's focus changes.
+    void focusAnswer(PMSimpleButton& answer);
+
+    // Where focus was when the question was asked.
+    PMFocusKeeper::Place focusBefore;
 };

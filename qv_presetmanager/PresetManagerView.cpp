@@ -293,13 +293,15 @@ void PresetManagerView::placeFileBrowser()
     fileBrowser.setBounds(overMain ? mainComponent->getLocalBounds().reduced(4) : own);
     if (fileBrowser.getParentComponent() == parent)
         return;
-    const bool hadFocus = fileBrowser.hasKeyboardFocus(true);
+    // Moving it takes focus from it: the part that had focus gets it back as
+    // it was (a name field with its caret and selection), so that typing
+    // goes on where it was.
+    const auto focus = PMFocusKeeper::Place::ofFocus(&fileBrowser);
     parent->addAndMakeVisible(fileBrowser);
     // A message that is up stays in front.
     if (isMessageShown())
         message.toFront(false);
-    if (hadFocus)
-        fileBrowser.focusFirstPart();
+    focus.restore();
 }
 
 // ---------------------------------------------------------------- messages
@@ -369,7 +371,7 @@ void PresetManagerView::userRemovedListItem(int listId, int itemId)
     deleteDialogue.titleLabel.setText("Delete preset?", juce::dontSendNotification);
     deleteDialogue.messageLabel.setText(preset.title, juce::dontSendNotification);
     removeChildComponent(&saveAsDialog);
-    addAndMakeVisible(deleteDialogue);
+    deleteDialogue.ask(*this);
 }
 
 void PresetManagerView::modalViewResponse(int response, int first, int second)

@@ -185,3 +185,130 @@ TEST_F(FileBrowserThroughHostTest, TabAndTypingInEveryPartThenClosingEndsCleanly
                     << r.output;
             }
 }
+
+namespace
+{
+// In the order of kLayouts: the steps that size the host's window for the
+// layout while the editor is open, and the middle of Replace in the question
+// that the file browser asks before it replaces a file.
+const char* const kSizeSteps[] = { "size=1024/335", "size=570/177" };
+const juce::Point<int> kReplaceAnswer[] = { { 954, 205 }, { 376, 126 } };
+
+// The file browser's Cancel dimmed behind a question.
+Probe dimmed(const Probe& p)
+{
+    return { p.x, p.y, 0x401815 };
+}
+
+// The steps that press a key n times.
+juce::StringArray pressed(const char* key, int n)
+{
+    juce::StringArray steps;
+    for (int i = 0; i < n; ++i)
+        steps.add(juce::String("key=") + key);
+    return steps;
+}
+
+// The presets below folder (hidden ones too, and any name that holds the
+// suffix), relative to it, in order.
+juce::String presetsBelow(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles(juce::File::findFiles, true, "*tamropreset*"))
+        names.add(f.getRelativePathFrom(folder));
+    names.sort(false);
+    return names.joinIntoString(", ");
+}
+} // namespace
+
+TEST_F(FileBrowserThroughHostTest, TheReplaceQuestionTakesTheKeysAndOnlyAClickOnReplaceReplaces)
+{
+    const auto exist = folder.getChildFile("exist.tamropreset");
+    const auto other = folder.getChildFile("other.tamropreset");
+    for (size_t i = 0; i < std::size(kLayouts); ++i)
+    {
+        const auto& layout = kLayouts[i];
+        SCOPED_TRACE(layout.name);
+        ASSERT_TRUE(exist.replaceWithText("old exist"));
+        ASSERT_TRUE(other.replaceWithText("old other"));
+
+        // Return asks about exist.tamropreset; what is typed then goes to the
+        // question, not the name field; Escape cancels, and so does Return.
+        auto steps = openFileBrowser(layout, true);
+        steps.addArray({ clickOn(layout.nameField), "type=exist", "key=Return", waitFor(dimmed(layout.cancelButton)),
+                         "type=zz", "key=Escape", waitFor(layout.cancelButton), "key=Return",
+                         waitFor(dimmed(layout.cancelButton)), "key=Return", waitFor(layout.cancelButton) });
+        // The name field still has focus, its caret after "exist": the
+        // other name, then a click on Replace.
+        steps.addArray(pressed("BackSpace", 5));
+        steps.addArray({ "type=other", "key=Return", waitFor(dimmed(layout.cancelButton)), clickOn(kReplaceAnswer[i]),
+                         waitFor(layout.loadButton), "close" });
+        host(steps);
+        EXPECT_EQ(exist.loadFileAsString(), "old exist");
+        EXPECT_GT(other.getSize(), 200) << "replaced by the preset";
+        EXPECT_EQ(presetsBelow(folder), "exist.tamropreset, other.tamropreset");
+    }
+}
+
+TEST_F(FileBrowserThroughHostTest, OnlyAUsableTypedNameIsExportedAndOnlyIntoTheFolderShown)
+{
+    const auto deep = folder.getChildFile("deep");
+    for (const auto& layout : kLayouts)
+    {
+        SCOPED_TRACE(layout.name);
+        deep.deleteRecursively();
+        folder.getChildFile("lead.tamropreset").deleteFile();
+        ASSERT_TRUE(deep.createDirectory());
+        const auto reopen = [&] {
+            return juce::StringArray { clickOn(layout.exportButton), waitFor(layout.cancelButton),
+                                       clickOn(layout.nameField) };
+        };
+        const auto cancel = juce::StringArray { "key=Escape", waitFor(layout.loadButton) };
+
+        // Spaces at both ends do not count.
+        auto steps = openFileBrowser(layout, true);
+        steps.add(clickOn(layout.nameField));
+        steps.addArray(pressed("space", 2));
+        steps.addArray({ "type=lead", "key=space", "key=Return",
+                         "wait-file=" + folder.getChildFile("lead.tamropreset").getFullPathName() });
+        // The suffix alone names no file, by Return or by Save.
+        steps.addArray(reopen());
+        steps.addArray({ "type=.tamropreset", "key=Return", clickAt(layout.confirmEnabled) });
+        steps.addArray(cancel);
+        // A folder part moves there (the folder "deep", then back up with
+        // the name "x" left in the field) and writes nothing.
+        steps.addArray(reopen());
+        steps.addArray({ "type=deep", "key=Return", "type=../x", clickAt(layout.confirmEnabled) });
+        steps.addArray(cancel);
+        // A folder that is not there: nothing either.
+        steps.addArray(reopen());
+        steps.addArray({ "type=nope/y", "key=Return", clickAt(layout.confirmEnabled) });
+        steps.addArray(cancel);
+        steps.add("close");
+        host(steps);
+        EXPECT_EQ(presetsBelow(folder), "lead.tamropreset");
+        EXPECT_FALSE(folder.getChildFile("nope").exists());
+        EXPECT_GT(folder.getChildFile("lead.tamropreset").getSize(), 200);
+    }
+}
+
+TEST_F(FileBrowserThroughHostTest, TypingGoesOnWhereItWasAcrossLayoutSwitches)
+{
+    for (size_t i = 0; i < std::size(kLayouts); ++i)
+    {
+        const auto& layout = kLayouts[i];
+        const auto& otherLayout = kLayouts[1 - i];
+        SCOPED_TRACE(layout.name);
+        const auto exported = folder.getChildFile("mypresetX.tamropreset");
+        exported.deleteFile();
+
+        // The host resizes the plug-in's window while a name is typed, to
+        // the other layout and back.
+        auto steps = openFileBrowser(layout, true);
+        steps.addArray({ clickOn(layout.nameField), "type=my", kSizeSteps[1 - i], waitFor(otherLayout.cancelButton),
+                         "type=preset", kSizeSteps[i], waitFor(layout.cancelButton), "type=X", "key=Return",
+                         "wait-file=" + exported.getFullPathName(), "close" });
+        host(steps);
+        EXPECT_EQ(presetsBelow(folder), "mypresetX.tamropreset");
+    }
+}

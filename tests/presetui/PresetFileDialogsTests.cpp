@@ -1,4 +1,8 @@
+#include "KeyboardTestSupport.h"
 #include "PresetUiTestSupport.h"
+
+#include <algorithm>
+#include <iterator>
 
 // 1 in the sanitizer build (set by the top-level CMakeLists.txt).
 #ifndef TAMRO_SANITIZED
@@ -787,6 +791,443 @@ TEST_F(EmbeddedFileBrowser, NoPartOfTheBrowserCanPutUpAPopupMenu)
     walk(view());
     EXPECT_GE(fields, 2) << "the title field and the file name field";
     EXPECT_GE(boxes, 1) << "the path box";
+}
+
+namespace
+{
+// The entries a snapshot holds that the other does not.
+std::vector<std::string> added(const std::vector<std::string>& before, const std::vector<std::string>& after)
+{
+    std::vector<std::string> out;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(out));
+    return out;
+}
+
+// The two ways of choosing what the name field says: Return in the field
+// and a click on Open or Save.
+struct Way
+{
+    const char* what;
+    bool pressReturn;
+};
+const Way kWays[] = { { "Return", true }, { "Open or Save", false } };
+} // namespace
+
+TEST_F(EmbeddedFileBrowser, ATypedNameExportsTheSameOnReturnAndSaveOnlyIntoTheFolderShown)
+{
+    // The folder shown holds a folder "sub"; its parent is the sandbox's root.
+    struct Case
+    {
+        const char* typed;
+        // After a folder part: the folder moved to (relative to the folder
+        // first shown) and the name left in the field; then the same way
+        // again chooses.
+        const char* folder;
+        const char* fieldLeft;
+        // What lands on disk in the end, relative to the folder first shown.
+        const char* written;
+        // Why nothing is done.
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "lead", nullptr, nullptr, "lead.tamropreset", "" },
+        { "  lead ", nullptr, nullptr, "lead.tamropreset", "" },
+        { "y.tamropreset ", nullptr, nullptr, "y.tamropreset", "" },
+        { " Pad.TamroPreset", nullptr, nullptr, "Pad.TamroPreset", "" },
+        { "", nullptr, nullptr, nullptr, "" },
+        { "   ", nullptr, nullptr, nullptr, PMFileBrowser::nameNotUsable },
+        { ".tamropreset", nullptr, nullptr, nullptr, PMFileBrowser::nameNotUsable },
+        { " .TAMROPRESET ", nullptr, nullptr, nullptr, PMFileBrowser::nameNotUsable },
+        { ".hidden", nullptr, nullptr, nullptr, PMFileBrowser::nameNotUsable },
+        { "sub/in", "sub", "in", "sub/in.tamropreset", "" },
+        { "sub/ in ", "sub", "in", "sub/in.tamropreset", "" },
+        { "sub", "sub", "", nullptr, "" },
+        { "../x", "..", "x", "../x.tamropreset", "" },
+        { "nope/x", nullptr, nullptr, nullptr, PMFileBrowser::folderNotFound },
+        { "../nope/x", nullptr, nullptr, nullptr, PMFileBrowser::folderNotFound },
+    };
+    const auto shown = exportsFolder();
+    for (const auto& c : cases)
+        for (const auto& way : kWays)
+        {
+            SCOPED_TRACE(juce::String("\"") + c.typed + "\" " + way.what);
+            open(leads, 0);
+            shown.deleteRecursively();
+            roots.root().getChildFile("x.tamropreset").deleteFile();
+            ASSERT_TRUE(shown.getChildFile("sub").createDirectory().wasOk());
+            const auto before = roots.snapshot();
+
+            click(view().panel.exportButton);
+            browser().setRoot(shown);
+            nameField().setText(c.typed, true);
+            runPendingMessages();
+            const auto choose = [&] {
+                if (way.pressReturn)
+                {
+                    EXPECT_TRUE(nameField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+                    runPendingMessages();
+                }
+                else
+                {
+                    click(fileBrowser().confirmButton);
+                }
+            };
+
+            EXPECT_EQ(fileBrowser().getReason(), juce::String(c.reason));
+            EXPECT_EQ(fileBrowser().confirmButton.isButtonEnabled(), c.folder != nullptr || c.written != nullptr);
+            choose();
+            if (c.folder != nullptr)
+            {
+                // Moved there, nothing written yet.
+                ASSERT_TRUE(fileBrowser().isOpen());
+                EXPECT_EQ(browser().getRoot(), shown.getChildFile(c.folder));
+                EXPECT_EQ(fileBrowser().getShownFolder(), shown.getChildFile(c.folder).getFullPathName());
+                EXPECT_EQ(nameField().getText(), juce::String(c.fieldLeft));
+                EXPECT_EQ(nameField().getCaretPosition(), nameField().getTotalNumChars());
+                EXPECT_EQ(roots.snapshot(), before);
+                choose();
+            }
+            if (c.written == nullptr)
+            {
+                EXPECT_TRUE(fileBrowser().isOpen());
+                EXPECT_FALSE(fileBrowser().isAskingToReplace());
+                EXPECT_EQ(fileBrowser().getReason(), juce::String(c.folder != nullptr ? "" : c.reason));
+                EXPECT_EQ(roots.snapshot(), before) << "nothing is written";
+                continue;
+            }
+            const auto file = shown.getChildFile(c.written);
+            EXPECT_FALSE(fileBrowser().isOpen());
+            EXPECT_EQ(readFile(file), makePresetFile(provider.currentState));
+            const std::vector<std::string> one { file.getRelativePathFrom(roots.root()).toStdString() + " = "
+                                                 + makePresetFile(provider.currentState).toBase64Encoding().toStdString() };
+            EXPECT_EQ(added(before, roots.snapshot()), one) << "only that file";
+        }
+}
+
+TEST_F(EmbeddedFileBrowser, ATypedNameImportsOnlyAFileThatIsThere)
+{
+    struct Case
+    {
+        const char* typed;
+        // The file handed over (relative to the folder shown), or none.
+        const char* chosen;
+        // After a folder part: the folder moved to and the name left.
+        const char* folder;
+        const char* fieldLeft;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "Lead.tamropreset", "Lead.tamropreset", nullptr, nullptr, "" },
+        { " Lead.tamropreset ", "Lead.tamropreset", nullptr, nullptr, "" },
+        // A listed name with spaces at its ends is that file.
+        { " Odd.tamropreset", " Odd.tamropreset", nullptr, nullptr, "" },
+        { "Missing.tamropreset", nullptr, nullptr, nullptr, PMFileBrowser::fileNotFound },
+        { "sub/Deep.tamropreset", nullptr, "sub", "Deep.tamropreset", "" },
+        { "nope/Lead.tamropreset", nullptr, nullptr, nullptr, PMFileBrowser::folderNotFound },
+    };
+    const auto shown = exportsFolder();
+    writePreset(shown.getChildFile("Lead.tamropreset"), alphaSeed);
+    writePreset(shown.getChildFile(" Odd.tamropreset"), alphaSeed);
+    writePreset(shown.getChildFile("sub/Deep.tamropreset"), alphaSeed);
+    for (const auto& c : cases)
+        for (const auto& way : kWays)
+        {
+            SCOPED_TRACE(juce::String("\"") + c.typed + "\" " + way.what);
+            open(leads, 0);
+            Recorder rec;
+            dialogs->chooseFileToOpen("Import Preset", "*.tamropreset", rec.callback());
+            browser().setRoot(shown);
+            nameField().setText(c.typed, true);
+            runPendingMessages();
+            EXPECT_EQ(fileBrowser().getReason(), juce::String(c.reason));
+            EXPECT_EQ(fileBrowser().confirmButton.isButtonEnabled(), c.folder != nullptr || c.chosen != nullptr);
+            if (way.pressReturn)
+            {
+                EXPECT_TRUE(nameField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+                runPendingMessages();
+            }
+            else
+            {
+                click(fileBrowser().confirmButton);
+            }
+            if (c.chosen != nullptr)
+            {
+                EXPECT_EQ(rec.calls, std::vector<juce::File>{ shown.getChildFile(c.chosen) });
+                continue;
+            }
+            EXPECT_TRUE(rec.calls.empty());
+            ASSERT_TRUE(fileBrowser().isOpen());
+            if (c.folder != nullptr)
+            {
+                EXPECT_EQ(browser().getRoot(), shown.getChildFile(c.folder));
+                EXPECT_EQ(nameField().getText(), juce::String(c.fieldLeft));
+            }
+            fileBrowser().close();
+        }
+}
+
+TEST_F(EmbeddedFileBrowser, ALinkThatPointsNowhereIsChosenLikeAnyOtherFile)
+{
+    // Listed, as the folder holds them: a link to a file that is not there
+    // and a link to itself. What reads the file says why it cannot.
+    const auto shown = exportsFolder();
+    ASSERT_TRUE(shown.createDirectory().wasOk());
+    const auto dangling = shown.getChildFile("dangling.tamropreset");
+    const auto loop = shown.getChildFile("loop.tamropreset");
+    ASSERT_TRUE(juce::File::createSymbolicLink(dangling, shown.getChildFile("gone").getFullPathName(), false));
+    ASSERT_TRUE(juce::File::createSymbolicLink(loop, loop.getFullPathName(), false));
+    ASSERT_FALSE(dangling.exists());
+    ASSERT_FALSE(loop.exists());
+
+    struct Choice
+    {
+        const char* what;
+        std::function<void(int row)> choose;
+    };
+    // Each follows a click on the row, which selects it.
+    const Choice choices[] = {
+        { "Open",
+          [this](int) {
+              EXPECT_TRUE(fileBrowser().confirmButton.isButtonEnabled());
+              click(fileBrowser().confirmButton);
+          } },
+        { "Return in the list",
+          [this](int) { EXPECT_TRUE(fileList().keyPressed(juce::KeyPress(juce::KeyPress::returnKey))); } },
+        { "a double click",
+          [this](int row) {
+              auto* item = fileList().getComponentForRowNumber(row);
+              ASSERT_NE(item, nullptr);
+              item->mouseDown(widgettest::mouseAt(*item, 5, 5));
+              item->mouseUp(widgettest::mouseAt(*item, 5, 5));
+              item->mouseDoubleClick(widgettest::mouseAt(*item, 5, 5, 2));
+          } },
+    };
+    for (const auto& link : { dangling, loop })
+        for (const auto& choice : choices)
+        {
+            SCOPED_TRACE(link.getFileName() + ", " + choice.what);
+            open(leads, 0);
+            Recorder rec;
+            dialogs->chooseFileToOpen("Import Preset", "*.tamropreset", rec.callback());
+            browser().setRoot(shown);
+            const int row = listedNames().indexOf(link.getFileName());
+            ASSERT_GE(row, 0) << "listed";
+            // The list takes a selection once it shows the rows it has read.
+            ASSERT_TRUE(waitFor([&] {
+                fileList().selectRow(row);
+                return fileList().getSelectedRow() == row;
+            }));
+            EXPECT_EQ(nameField().getText(), link.getFileName());
+            choice.choose(row);
+            runPendingMessages();
+            EXPECT_EQ(rec.calls, std::vector<juce::File>{ link });
+        }
+}
+
+namespace
+{
+// Whether the pixel at p of the question, as drawn, is light (its focus ring)
+// rather than the box's dark grey.
+bool isLightAt(juce::Component& question, juce::Point<int> p)
+{
+    const auto image = question.createComponentSnapshot(question.getLocalBounds());
+    return image.getPixelAt(p.x, p.y).getPerceivedBrightness() > 0.6f;
+}
+
+// The points just outside the left edge of Cancel and the right edge of the
+// other answer, where the focus ring of each is drawn.
+juce::Point<int> ringOf(const PMModalDialogue& question, const PMSimpleButton& answer)
+{
+    return &answer == &question.cancelButton ? juce::Point<int>(answer.getX() - 3, answer.getBounds().getCentreY())
+                                             : juce::Point<int>(answer.getRight() + 2, answer.getBounds().getCentreY());
+}
+} // namespace
+
+TEST_F(EmbeddedFileBrowser, TheReplaceQuestionOwnsTheKeyboardAndGivesFocusBackToTheNameField)
+{
+    KeyboardWindow window(provider.main);
+    const auto shown = exportsFolder();
+    const auto exist = shown.getChildFile("exist.tamropreset");
+    writeFile(exist, makeChunk(1));
+
+    open(leads, 0);
+    click(view().panel.exportButton);
+    browser().setRoot(shown);
+    auto& question = fileBrowser().overwriteQuestion;
+    ASSERT_TRUE(nameField().hasKeyboardFocus(false)) << "export starts in the name field";
+    window.type("exist");
+    const auto ask = [&] {
+        window.press(juce::KeyPress(juce::KeyPress::returnKey));
+        runPendingMessages();
+        ASSERT_TRUE(fileBrowser().isAskingToReplace());
+        EXPECT_EQ(question.messageLabel.getText(), "exist.tamropreset");
+        EXPECT_TRUE(question.cancelButton.hasKeyboardFocus(false)) << "Cancel, the default, has focus";
+    };
+    const auto focusIsBackInTheField = [&] {
+        EXPECT_FALSE(fileBrowser().isAskingToReplace());
+        EXPECT_TRUE(nameField().hasKeyboardFocus(false));
+        EXPECT_EQ(nameField().getText(), "exist");
+        EXPECT_EQ(nameField().getCaretPosition(), 5);
+        EXPECT_TRUE(nameField().getHighlightedRegion().isEmpty());
+        EXPECT_EQ(readFile(exist), makeChunk(1));
+    };
+
+    // Typed keys stay with the question; Tab and shift+Tab move between the
+    // answers, each drawn with a ring while it has focus; Escape cancels.
+    ASSERT_NO_FATAL_FAILURE(ask());
+    window.type("zz");
+    EXPECT_EQ(nameField().getText(), "exist");
+    EXPECT_TRUE(isLightAt(question, ringOf(question, question.cancelButton)));
+    EXPECT_FALSE(isLightAt(question, ringOf(question, question.deleteButton)));
+    window.press(juce::KeyPress(juce::KeyPress::tabKey));
+    EXPECT_TRUE(question.deleteButton.hasKeyboardFocus(false));
+    EXPECT_FALSE(isLightAt(question, ringOf(question, question.cancelButton)));
+    EXPECT_TRUE(isLightAt(question, ringOf(question, question.deleteButton)));
+    window.press(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_TRUE(question.cancelButton.hasKeyboardFocus(false));
+    window.press(juce::KeyPress(juce::KeyPress::escapeKey));
+    focusIsBackInTheField();
+
+    // Return gives the default answer: Cancel.
+    ASSERT_NO_FATAL_FAILURE(ask());
+    window.press(juce::KeyPress(juce::KeyPress::returnKey));
+    focusIsBackInTheField();
+
+    // Asked after a click on Save, while the window manager moves the focus
+    // away and back: focus stays with the question. Tab, then Return replaces.
+    window.loseFocus();
+    click(fileBrowser().confirmButton);
+    window.regainFocus();
+    ASSERT_TRUE(fileBrowser().isAskingToReplace());
+    EXPECT_TRUE(question.cancelButton.hasKeyboardFocus(false));
+    window.press(juce::KeyPress(juce::KeyPress::tabKey));
+    window.press(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_FALSE(fileBrowser().isOpen());
+    EXPECT_EQ(readFile(exist), makePresetFile(provider.currentState));
+    EXPECT_FALSE(shown.getChildFile("existzz.tamropreset").exists());
+}
+
+TEST_F(EmbeddedFileBrowser, TheDeleteConfirmationOwnsTheKeyboardAndReturnCancels)
+{
+    KeyboardWindow window(provider.main);
+    open(user, 0);
+    click(view().revealButton);
+    auto& question = view().deleteDialogue;
+    const auto ask = [&] {
+        click(view().presetList.getItem(0)->getDeleteButton());
+        ASSERT_EQ(question.getParentComponent(), &view());
+        EXPECT_TRUE(question.cancelButton.hasKeyboardFocus(false));
+    };
+    const std::function<void()> refusals[] = {
+        [&] { window.press(juce::KeyPress(juce::KeyPress::returnKey)); },
+        [&] { window.press(juce::KeyPress(juce::KeyPress::escapeKey)); },
+        [&] {
+            window.press(juce::KeyPress(juce::KeyPress::tabKey));
+            window.press(juce::KeyPress(juce::KeyPress::tabKey));
+            window.press(juce::KeyPress(juce::KeyPress::returnKey));
+        },
+    };
+    for (const auto& refuse : refusals)
+    {
+        ASSERT_NO_FATAL_FAILURE(ask());
+        EXPECT_TRUE(window.press(juce::KeyPress('x', juce::ModifierKeys(), 'x'))) << "the question takes every key";
+        refuse();
+        EXPECT_EQ(question.getParentComponent(), nullptr);
+        EXPECT_TRUE(mineFile().existsAsFile());
+    }
+    ASSERT_NO_FATAL_FAILURE(ask());
+    window.press(juce::KeyPress(juce::KeyPress::tabKey));
+    EXPECT_TRUE(question.deleteButton.hasKeyboardFocus(false));
+    window.press(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_EQ(question.getParentComponent(), nullptr);
+    EXPECT_FALSE(mineFile().exists());
+}
+
+TEST_F(EmbeddedFileBrowser, ALayoutSwitchKeepsTheFocusedPartItsTextAndItsCaret)
+{
+    KeyboardWindow window(provider.main);
+    writePreset(exportsFolder().getChildFile("Lead.tamropreset"), alphaSeed);
+
+    struct Layout
+    {
+        juce::Rectangle<int> main, view;
+    };
+    const Layout full { { 0, 0, 1024, 335 }, { 1024 - 322, 5, 322, 325 } };
+    const Layout small { { 0, 0, 570, 177 }, { 570 - 322, 5, 322, 167 } };
+    const auto setLayout = [this](const Layout& layout) {
+        provider.main.setBounds(layout.main);
+        view().setBounds(layout.view);
+    };
+
+    // The part that has focus, and in the name field the caret and the
+    // selection (caret at its start or its end).
+    struct Part
+    {
+        const char* what;
+        std::function<juce::Component*(PMFileBrowser&)> find;
+        int caret;
+        juce::Range<int> selection;
+    };
+    const Part parts[] = {
+        { "name field, caret inside", [](PMFileBrowser& b) { return b.getNameField(); }, 3, {} },
+        { "name field, selection", [](PMFileBrowser& b) { return b.getNameField(); }, 5, { 2, 5 } },
+        { "name field, selection made backwards", [](PMFileBrowser& b) { return b.getNameField(); }, 2, { 2, 5 } },
+        { "list", [](PMFileBrowser& b) { return b.getFileList(); }, 0, {} },
+        { "go-up button", [](PMFileBrowser& b) { return b.getGoUpButton(); }, 0, {} },
+    };
+    for (const bool exporting : { true, false })
+        for (const bool startSmall : { false, true })
+            for (const auto& part : parts)
+            {
+                SCOPED_TRACE(juce::String(exporting ? "export, " : "import, ") + (startSmall ? "small first, " : "full first, ")
+                             + part.what);
+                open(leads, 0);
+                setLayout(startSmall ? small : full);
+                click(exporting ? view().panel.exportButton : view().panel.loadButton);
+                browser().setRoot(exportsFolder());
+                listedNames();
+                auto* focused = part.find(fileBrowser());
+                ASSERT_NE(focused, nullptr);
+                nameField().setText("mypreset", false);
+                focused->grabKeyboardFocus();
+                ASSERT_TRUE(focused->hasKeyboardFocus(false));
+                if (focused == &nameField())
+                {
+                    nameField().setCaretPosition(part.selection.isEmpty() ? part.caret
+                                                 : part.caret == part.selection.getStart() ? part.selection.getEnd()
+                                                                                            : part.selection.getStart());
+                    if (!part.selection.isEmpty())
+                        nameField().setHighlightedRegion(part.selection);
+                    ASSERT_EQ(nameField().getCaretPosition(), part.caret);
+                }
+                auto* firstParent = fileBrowser().getParentComponent();
+
+                for (const auto* layout : { startSmall ? &full : &small, startSmall ? &small : &full })
+                {
+                    setLayout(*layout);
+                    EXPECT_EQ(fileBrowser().getParentComponent() == firstParent, layout == (startSmall ? &small : &full))
+                        << "moved with the layout";
+                    EXPECT_TRUE(focused->hasKeyboardFocus(false));
+                    EXPECT_EQ(nameField().getText(), "mypreset");
+                    if (focused == &nameField())
+                    {
+                        EXPECT_EQ(nameField().getCaretPosition(), part.caret);
+                        if (part.selection.isEmpty())
+                            EXPECT_TRUE(nameField().getHighlightedRegion().isEmpty());
+                        else
+                            EXPECT_EQ(nameField().getHighlightedRegion(), part.selection);
+                    }
+                }
+                // Typing goes on where it was.
+                if (focused == &nameField())
+                {
+                    window.type("X");
+                    EXPECT_EQ(nameField().getText(), juce::String("mypreset").replaceSection(
+                                                         part.selection.isEmpty() ? part.caret : part.selection.getStart(),
+                                                         part.selection.getLength(), "X"));
+                }
+                fileBrowser().close();
+            }
 }
 
 namespace
