@@ -1,3 +1,4 @@
+#include "KeyboardTestSupport.h"
 #include "PresetUiTestSupport.h"
 
 using namespace presetui;
@@ -26,52 +27,6 @@ juce::String exportMessage(const juce::String& path)
     return "The preset could not be written to \"" + path
            + "\". Any file that was there is unchanged. There is no permission to write to its folder.";
 }
-
-// A window without a display: JUCE's own key routing and focus rules run
-// through it (a key goes to the focused part and up its parents, an unused
-// Tab moves focus), and the test plays the window system's focus changes.
-class HeadlessPeer : public juce::ComponentPeer
-{
-public:
-    HeadlessPeer(juce::Component& c, int windowStyle) : juce::ComponentPeer(c, windowStyle) {}
-    using juce::ComponentPeer::globalToLocal;
-    using juce::ComponentPeer::localToGlobal;
-
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible(bool) override {}
-    void setTitle(const juce::String&) override {}
-    void setBounds(const juce::Rectangle<int>& b, bool) override { bounds = b; }
-    juce::Rectangle<int> getBounds() const override { return bounds; }
-    juce::Point<float> localToGlobal(juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
-    juce::Point<float> globalToLocal(juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    void setMinimised(bool) override {}
-    bool isMinimised() const override { return false; }
-    void setFullScreen(bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon(const juce::Image&) override {}
-    bool contains(juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains(p); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop(bool) override { return false; }
-    void toFront(bool) override {}
-    void toBehind(juce::ComponentPeer*) override {}
-    bool isFocused() const override { return true; }
-    void grabFocus() override {}
-    void textInputRequired(juce::Point<int>, juce::TextInputTarget&) override {}
-    void repaint(const juce::Rectangle<int>&) override {}
-    void performAnyPendingRepaintsNow() override {}
-    void setAlpha(float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return {}; }
-
-private:
-    juce::Rectangle<int> bounds;
-};
-
-class HeadlessWindow : public juce::Component
-{
-public:
-    juce::ComponentPeer* createNewPeer(int windowStyle, void*) override { return new HeadlessPeer(*this, windowStyle); }
-};
 
 class MessageBox : public BrowserFixture
 {
@@ -225,14 +180,9 @@ TEST_F(MessageBox, OwnsTheKeyboardOverTheSaveAsDialogAndGivesFocusBackToItsField
     first.setWantsKeyboardFocus(true);
     first.setBounds(0, 0, 10, 10);
     provider.main.addAndMakeVisible(first, 0);
-    HeadlessWindow window;
-    window.setBounds(provider.main.getLocalBounds());
-    window.addAndMakeVisible(provider.main);
-    window.addToDesktop(0);
-    window.setVisible(true);
-    auto& peer = *window.getPeer();
-    const auto press = [&peer](const juce::KeyPress& key) {
-        peer.handleKeyPress(key);
+    KeyboardWindow window(provider.main);
+    const auto press = [&window](const juce::KeyPress& key) {
+        window.press(key);
         runPendingMessages();
     };
     const auto type = [&press](const juce::String& text) {
@@ -241,10 +191,10 @@ TEST_F(MessageBox, OwnsTheKeyboardOverTheSaveAsDialogAndGivesFocusBackToItsField
     };
     // A click moves the window system's focus away and back around it; the
     // window then gives focus to the part it last knew.
-    const auto clickAsInAWindow = [&peer](juce::Component& c) {
-        peer.handleFocusLoss();
+    const auto clickAsInAWindow = [&window](juce::Component& c) {
+        window.loseFocus();
         click(c);
-        peer.handleFocusGain();
+        window.regainFocus();
     };
 
     click(view().revealButton);
@@ -301,5 +251,4 @@ TEST_F(MessageBox, OwnsTheKeyboardOverTheSaveAsDialogAndGivesFocusBackToItsField
     // The field takes typing again where it was.
     type("s");
     EXPECT_EQ(field.getText(), "Leads");
-    window.removeFromDesktop();
 }
