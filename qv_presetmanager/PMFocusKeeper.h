@@ -36,7 +36,9 @@ public:
     public:
         Place() = default;
         // The focused component, when it is area or inside it (anywhere
-        // without area); an empty place when there is none.
+        // without area); an empty place when there is none. While area's
+        // window has just lost focus (a click's focus change in progress),
+        // the part the window will give focus back to.
         static Place ofFocus(const juce::Component* area = nullptr);
 
         // Gives focus back to the component while it is showing, kept as

@@ -2,6 +2,8 @@
 #include "qv_presetmanager/PMFocusKeeper.h"
 #include "qv_presetmanager/PMResources.h"
 
+#include <utility>
+
 namespace
 {
 // The box as the delete confirmation has it, and what the message adds.
@@ -225,12 +227,9 @@ void PMMessage::takeKeyboard()
 {
     if (!isShowing())
         return;
-    // Where focus is, or where the window gives it back to when it has
-    // just lost it (a click's focus change in progress).
-    auto* before = juce::Component::getCurrentlyFocusedComponent();
-    if (before == nullptr && getPeer() != nullptr)
-        before = getPeer()->getLastFocusedSubcomponent();
-    if (before != nullptr && before != this && !isParentOf(before) && before->getWantsKeyboardFocus())
+    // A second message keeps the place the first one noted.
+    const auto before = PMFocusKeeper::Place::ofFocus(getParentComponent());
+    if (auto* c = before.getComponent(); c != nullptr && c != this && !isParentOf(c))
         focusBefore = before;
     grabKeyboardFocus();
     PMFocusKeeper::keep(*this);
@@ -241,14 +240,12 @@ void PMMessage::dismiss()
     auto* parent = getParentComponent();
     if (parent == nullptr)
         return;
-    const auto back = focusBefore;
-    focusBefore = nullptr;
+    const auto back = std::exchange(focusBefore, {});
     // Focus goes straight back, never through another part of the parent.
-    if (back != nullptr && back->isShowing())
-        back->grabKeyboardFocus();
+    if (auto* c = back.getComponent(); c != nullptr && c->isShowing())
+        c->grabKeyboardFocus();
     parent->removeChildComponent(this);
-    if (back != nullptr && back->isShowing())
-        PMFocusKeeper::keep(*back);
+    back.restore();
 }
 
 void PMMessage::paint(juce::Graphics& g)

@@ -1,5 +1,6 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "qv_presetmanager/PMFocusKeeper.h"
 #include "qv_presetmanager/PMSimpleButton.h"
 
 // A message of the preset browser (why an import, export, delete, load or
@@ -60,7 +61,8 @@ private:
 
     juce::String text;
     juce::Font textFont;
-    juce::Component::SafePointer<juce::Component> focusBefore;
+    // Where focus was when the message was shown.
+    PMFocusKeeper::Place focusBefore;
     juce::StringArray lines;
     juce::Rectangle<int> anchor, box;
 };

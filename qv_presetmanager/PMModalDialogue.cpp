@@ -28,7 +28,7 @@ void PMModalDialogue::ask(juce::Component& parent)
 {
     // Asked again while up: focus was already remembered.
     if (getParentComponent() != &parent)
-        focusBefore = PMFocusKeeper::Place::ofFocus();
+        focusBefore = PMFocusKeeper::Place::ofFocus(&parent);
     parent.addAndMakeVisible(*this);
     toFront(false);
     focusAnswer(cancelButton);
