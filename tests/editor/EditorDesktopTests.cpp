@@ -1,38 +1,12 @@
 #include "EditorTestSupport.h"
 
-#include "common/Deadlines.h"
-#include "common/XvfbSession.h"
+#include "DesktopTestSupport.h"
 
-#include <cstdlib>
-
+using namespace desktoptest;
 using namespace editortest;
-
-namespace juce
-{
-// JUCE's own message dispatch (Linux): runs what is queued without a modal loop.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
-// Set for the copy of this program that shows the editor on the private display.
-const char* const childMarker = "TAMRO_EDITOR_DESKTOP_CHILD";
-
-// Runs the message loop (X events, timers, repaints) for a while, or until done() holds.
-bool runMessagesFor (int milliseconds, const std::function<bool()>& done = {})
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        if (done && done())
-            return true;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
-    }
-    return done && done();
-}
-
 void sendMouse (juce::ComponentPeer& peer, juce::Point<float> at, bool buttonDown)
 {
     const auto mods = buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
@@ -92,31 +66,10 @@ void showEditorHoverAndDragTheKnob()
 
 TEST (EditorOnDesktop, HoveredAndDraggedKnobShowsItsTooltip)
 {
-    if (std::getenv (childMarker) != nullptr)
+    if (isDisplayChild())
     {
         showEditorHoverAndDragTheKnob();
         return;
     }
-
-    XvfbSession display;
-    if (! display.isRunning())
-        GTEST_SKIP() << "no X display: " << display.getError();
-
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const juce::String filter = juce::String ("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-
-    setenv (childMarker, "1", 1);
-    juce::ChildProcess child;
-    const bool started = child.start (juce::StringArray { self.getFullPathName(), filter });
-    unsetenv (childMarker);
-    ASSERT_TRUE (started);
-
-    // Reads until the child closes its output, that is, until it ends.
-    const auto output = child.readAllProcessOutput();
-    EXPECT_TRUE (child.waitForProcessToFinish (kStateDeadlineMs)) << "the child never ended";
-
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-    EXPECT_FALSE (output.contains ("JUCE Assertion failure")) << output;
+    runInAChildOnItsOwnDisplay();
 }
