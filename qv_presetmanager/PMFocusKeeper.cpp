@@ -33,9 +33,9 @@ PMFocusKeeper::Place PMFocusKeeper::Place::ofFocus(const juce::Component* area)
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     // No focus while the window has just lost it (a click's focus change in
     // progress): the part the window gives it back to.
-    if (focused == nullptr && area != nullptr)
-        if (auto* peer = area->getPeer(); peer != nullptr && peer->getLastFocusedSubcomponent()->getWantsKeyboardFocus())
-            focused = peer->getLastFocusedSubcomponent();
+    if (auto* peer = area != nullptr && focused == nullptr ? area->getPeer() : nullptr)
+        if (auto* last = peer->getLastFocusedSubcomponent(); last->getWantsKeyboardFocus())
+            focused = last;
     if (focused == nullptr || (area != nullptr && focused != area && !area->isParentOf(focused)))
         return place;
     place.component = focused;

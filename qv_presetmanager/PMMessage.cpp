@@ -240,12 +240,10 @@ void PMMessage::dismiss()
     auto* parent = getParentComponent();
     if (parent == nullptr)
         return;
-    const auto back = std::exchange(focusBefore, {});
-    // Focus goes straight back, never through another part of the parent.
-    if (auto* c = back.getComponent(); c != nullptr && c->isShowing())
-        c->grabKeyboardFocus();
+    // Focus goes straight back before the message goes, never through
+    // another part of the parent.
+    std::exchange(focusBefore, {}).restore();
     parent->removeChildComponent(this);
-    back.restore();
 }
 
 void PMMessage::paint(juce::Graphics& g)

@@ -131,11 +131,12 @@ void PMModalDialogue::resized()
 void PMModalDialogue::buttonClick(PMSimpleButton* button)
 {
     const int response = button == &deleteButton ? 1 : 0;
-    // Removed first: the answer may rebuild the parent's contents.
+    // Focus goes back before the question goes, never through another part
+    // of the parent; the question is removed before the answer, which may
+    // rebuild the parent's contents.
+    std::exchange(focusBefore, {}).restore();
     if (auto* parent = getParentComponent())
         parent->removeChildComponent(this);
-    const auto before = std::exchange(focusBefore, {});
-    before.restore();
     if (delegate != nullptr)
         delegate->modalViewResponse(response, first, second);
 }

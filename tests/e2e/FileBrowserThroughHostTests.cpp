@@ -28,6 +28,11 @@ struct Layout
     // the name (the field selects all of it as it gains focus).
     juce::Point<int> nameField;
     juce::Point<int> firstRow;
+    // The step that sizes the host's window for the layout while the
+    // editor is open.
+    const char* size;
+    // The middle of Replace in the question asked before a file is replaced.
+    juce::Point<int> replaceAnswer;
 };
 
 // The small layout: the tab bar's selected first tab is drawn.
@@ -35,10 +40,10 @@ constexpr Probe kSmallLayoutTab { 40, 16, 0x636a6e };
 
 const Layout kLayouts[] = {
     { "full", {}, { 880, 319 }, { 890, 30, 0x243747 }, { 968, 37 }, { 914, 22, 0xc0483f }, { 968, 22, 0x3f9a5a },
-      { 990, 306 }, { 850, 90 } },
+      { 990, 306 }, { 850, 90 }, "size=1024/335", { 954, 205 } },
     // The file browser lies over the whole editor there.
     { "small", { "size=570/177", waitFor(kSmallLayoutTab) }, { 420, 16 }, { 442, 30, 0x243747 }, { 514, 37 },
-      { 460, 22, 0xc0483f }, { 514, 22, 0x3f9a5a }, { 540, 52 }, { 200, 81 } },
+      { 460, 22, 0xc0483f }, { 514, 22, 0x3f9a5a }, { 540, 52 }, { 200, 81 }, "size=570/177", { 376, 126 } },
 };
 
 juce::String clickOn(juce::Point<int> p)
@@ -188,12 +193,6 @@ TEST_F(FileBrowserThroughHostTest, TabAndTypingInEveryPartThenClosingEndsCleanly
 
 namespace
 {
-// In the order of kLayouts: the steps that size the host's window for the
-// layout while the editor is open, and the middle of Replace in the question
-// that the file browser asks before it replaces a file.
-const char* const kSizeSteps[] = { "size=1024/335", "size=570/177" };
-const juce::Point<int> kReplaceAnswer[] = { { 954, 205 }, { 376, 126 } };
-
 // The file browser's Cancel dimmed behind a question.
 Probe dimmed(const Probe& p)
 {
@@ -225,9 +224,8 @@ TEST_F(FileBrowserThroughHostTest, TheReplaceQuestionTakesTheKeysAndOnlyAClickOn
 {
     const auto exist = folder.getChildFile("exist.tamropreset");
     const auto other = folder.getChildFile("other.tamropreset");
-    for (size_t i = 0; i < std::size(kLayouts); ++i)
+    for (const auto& layout : kLayouts)
     {
-        const auto& layout = kLayouts[i];
         SCOPED_TRACE(layout.name);
         ASSERT_TRUE(exist.replaceWithText("old exist"));
         ASSERT_TRUE(other.replaceWithText("old other"));
@@ -241,7 +239,7 @@ TEST_F(FileBrowserThroughHostTest, TheReplaceQuestionTakesTheKeysAndOnlyAClickOn
         // The name field still has focus, its caret after "exist": the
         // other name, then a click on Replace.
         steps.addArray(pressed("BackSpace", 5));
-        steps.addArray({ "type=other", "key=Return", waitFor(dimmed(layout.cancelButton)), clickOn(kReplaceAnswer[i]),
+        steps.addArray({ "type=other", "key=Return", waitFor(dimmed(layout.cancelButton)), clickOn(layout.replaceAnswer),
                          waitFor(layout.loadButton), "close" });
         host(steps);
         EXPECT_EQ(exist.loadFileAsString(), "old exist");
@@ -305,8 +303,8 @@ TEST_F(FileBrowserThroughHostTest, TypingGoesOnWhereItWasAcrossLayoutSwitches)
         // The host resizes the plug-in's window while a name is typed, to
         // the other layout and back.
         auto steps = openFileBrowser(layout, true);
-        steps.addArray({ clickOn(layout.nameField), "type=my", kSizeSteps[1 - i], waitFor(otherLayout.cancelButton),
-                         "type=preset", kSizeSteps[i], waitFor(layout.cancelButton), "type=X", "key=Return",
+        steps.addArray({ clickOn(layout.nameField), "type=my", otherLayout.size, waitFor(otherLayout.cancelButton),
+                         "type=preset", layout.size, waitFor(layout.cancelButton), "type=X", "key=Return",
                          "wait-file=" + exported.getFullPathName(), "close" });
         host(steps);
         EXPECT_EQ(presetsBelow(folder), "mypresetX.tamropreset");
