@@ -23,6 +23,10 @@ PMSaveAs::PMSaveAs() : messageFont(PMResources::regularFont(12.0f))
     textInput.addListener(this);
     // Its right-click menu would be a modal component.
     textInput.setPopupMenuEnabled(false);
+    // The field is the one part that takes the keyboard: Tab stays in it
+    // (without this, it took focus to a part of the editor behind the
+    // dialog, and typing and Escape no longer reached the dialog).
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
 }
 
 PMSaveAs::~PMSaveAs()

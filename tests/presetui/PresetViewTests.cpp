@@ -1,3 +1,4 @@
+#include "KeyboardTestSupport.h"
 #include "PresetUiTestSupport.h"
 
 using namespace presetui;
@@ -274,6 +275,31 @@ TEST_F(PresetView, EscapeCancelAndDismissWriteNothing)
         EXPECT_FALSE(view().saveAsDialog.holdsState()) << way;
     }
     EXPECT_FALSE(roots.userPresets().getChildFile("Never.tamropreset").exists());
+}
+
+TEST_F(PresetView, TheSaveAsDialogKeepsTheKeyboardInItsField)
+{
+    // Tab has nowhere else to go in the dialog: typing, and Escape, still
+    // reach its field after it, in a window that routes keys as a real one.
+    KeyboardWindow window(provider.main);
+    open(user, 0);
+    click(view().revealButton);
+    click(view().panel.saveAsButton);
+    auto& field = view().saveAsDialog.textInput;
+    ASSERT_TRUE(field.hasKeyboardFocus(false));
+    window.type("Br");
+    for (const auto& tab : { juce::KeyPress(juce::KeyPress::tabKey),
+                             juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0) })
+    {
+        window.press(tab);
+        EXPECT_TRUE(field.hasKeyboardFocus(false)) << tab.getTextDescription();
+    }
+    window.type("ight");
+    EXPECT_EQ(field.getText(), "Bright");
+    window.press(juce::KeyPress(juce::KeyPress::escapeKey));
+    runPendingMessages();
+    EXPECT_FALSE(saveAsOpen());
+    EXPECT_FALSE(roots.userPresets().getChildFile("Bright.tamropreset").exists());
 }
 
 TEST_F(PresetView, PanelSaveOverwritesTheSelectedUserPresetOrSaysWhyNot)
