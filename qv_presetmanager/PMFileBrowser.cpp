@@ -526,6 +526,13 @@ void PMFileBrowser::paint(juce::Graphics& g)
     g.fillRoundedRectangle(getLocalBounds().toFloat(), 4.0f);
 }
 
+void PMFileBrowser::paintOverChildren(juce::Graphics& g)
+{
+    for (auto* part : { getFileList(), static_cast<juce::Component*>(getGoUpButton()) })
+        if (part != nullptr && part->hasKeyboardFocus(true))
+            PMFocusRing::paint(g, getLocalArea(part, part->getLocalBounds()));
+}
+
 void PMFileBrowser::resized()
 {
     // The title and the answers share the top line, so that the file list

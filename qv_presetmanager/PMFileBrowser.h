@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include "qv_presetmanager/PMFocusRing.h"
 #include "qv_presetmanager/PMModalDialogue.h"
 #include "qv_presetmanager/PMSimpleButton.h"
 
@@ -130,6 +131,9 @@ public:
     static juce::String suffixOfFilter(const juce::String& filter);
 
     void paint(juce::Graphics& g) override;
+    // The ring around the list or the go-up button while it has focus (the
+    // name field shows focus in its own outline).
+    void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
     bool keyPressed(const juce::KeyPress& key) override;
     void buttonClick(PMSimpleButton* button) override;
@@ -184,4 +188,5 @@ private:
     Callback callback;
     // How deep JUCE's browser is calling this panel: it must not be deleted then.
     int browserCalling = 0;
+    PMFocusRing focusRing { *this };
 };

@@ -95,15 +95,7 @@ void PMModalDialogue::paintOverChildren(juce::Graphics& g)
 {
     // A ring around the answer that Return gives.
     if (auto* answer = getFocusedAnswer())
-    {
-        g.setColour(juce::Colour(0xFFEEEEEE));
-        g.drawRoundedRectangle(answer->getBounds().toFloat().expanded(2.5f), 4.0f, 1.5f);
-    }
-}
-
-void PMModalDialogue::focusOfChildComponentChanged(FocusChangeType)
-{
-    repaint();
+        PMFocusRing::paint(g, answer->getBounds());
 }
 
 bool PMModalDialogue::keyPressed(const juce::KeyPress& key)

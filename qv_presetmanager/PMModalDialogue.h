@@ -1,6 +1,7 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "qv_presetmanager/PMFocusKeeper.h"
+#include "qv_presetmanager/PMFocusRing.h"
 #include "qv_presetmanager/PMSimpleButton.h"
 
 // A question laid over its parent with Delete and Cancel: the delete
@@ -52,7 +53,6 @@ public:
     void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
     bool keyPressed(const juce::KeyPress& key) override;
-    void focusOfChildComponentChanged(FocusChangeType cause) override;
     void buttonClick(PMSimpleButton* button) override;
 
     int first = 0, second = 0;
@@ -68,4 +68,5 @@ private:
 
     // Where focus was when the question was asked.
     PMFocusKeeper::Place focusBefore;
+    PMFocusRing focusRing { *this };
 };

@@ -9,6 +9,7 @@
 #include "qv_presetmanager/PMScrollableList.cpp"
 #include "qv_presetmanager/PMPanel.cpp"
 #include "qv_presetmanager/PMSaveAs.cpp"
+#include "qv_presetmanager/PMFocusRing.cpp"
 #include "qv_presetmanager/PMModalDialogue.cpp"
 #include "qv_presetmanager/PMMessage.cpp"
 #include "qv_presetmanager/PMFocusKeeper.cpp"

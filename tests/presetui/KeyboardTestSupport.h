@@ -9,6 +9,7 @@
 // to the host's window and back.
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <utility>
 
 namespace presetui
 {
@@ -55,6 +56,10 @@ public:
         peer().handleFocusGain();
     }
 
+    // The areas of the window asked to be repainted since the last call:
+    // what a real window would draw again.
+    juce::RectangleList<int> takeRepainted() { return std::exchange(fakePeer().repainted, {}); }
+
 private:
     class Peer : public juce::ComponentPeer
     {
@@ -84,7 +89,7 @@ private:
         // As X does: asking for the focus gets it.
         bool isFocused() const override { return focused; }
         void grabFocus() override { focused = true; }
-        void repaint(const juce::Rectangle<int>&) override {}
+        void repaint(const juce::Rectangle<int>& area) override { repainted.add(area); }
         void performAnyPendingRepaintsNow() override {}
         void setAlpha(float) override {}
         juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
@@ -92,6 +97,7 @@ private:
 
         juce::Rectangle<int> bounds;
         bool focused = true;
+        juce::RectangleList<int> repainted;
     };
 
     juce::ComponentPeer* createNewPeer(int styleFlags, void*) override { return new Peer(*this, styleFlags); }

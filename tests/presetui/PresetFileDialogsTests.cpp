@@ -1026,11 +1026,11 @@ TEST_F(EmbeddedFileBrowser, ALinkThatPointsNowhereIsChosenLikeAnyOtherFile)
 
 namespace
 {
-// Whether the pixel at p of the question, as drawn, is light (its focus ring)
-// rather than the box's dark grey.
-bool isLightAt(juce::Component& question, juce::Point<int> p)
+// Whether the pixel at p of a panel or question, as drawn, is light (a
+// focus ring) rather than its dark grey.
+bool isLightAt(juce::Component& panel, juce::Point<int> p)
 {
-    const auto image = question.createComponentSnapshot(question.getLocalBounds());
+    const auto image = panel.createComponentSnapshot(panel.getLocalBounds());
     return image.getPixelAt(p.x, p.y).getPerceivedBrightness() > 0.6f;
 }
 
@@ -1079,8 +1079,14 @@ TEST_F(EmbeddedFileBrowser, TheReplaceQuestionOwnsTheKeyboardAndGivesFocusBackTo
     EXPECT_EQ(nameField().getText(), "exist");
     EXPECT_TRUE(isLightAt(question, ringOf(question, question.cancelButton)));
     EXPECT_FALSE(isLightAt(question, ringOf(question, question.deleteButton)));
+    window.takeRepainted();
     window.press(juce::KeyPress(juce::KeyPress::tabKey));
+    runPendingMessages();
     EXPECT_TRUE(question.deleteButton.hasKeyboardFocus(false));
+    // The window draws both rings again: the old one goes, the new one shows.
+    const auto repainted = window.takeRepainted();
+    for (const auto* answer : { &question.cancelButton, &question.deleteButton })
+        EXPECT_TRUE(repainted.containsPoint(window.getLocalPoint(&question, ringOf(question, *answer))));
     EXPECT_FALSE(isLightAt(question, ringOf(question, question.cancelButton)));
     EXPECT_TRUE(isLightAt(question, ringOf(question, question.deleteButton)));
     window.press(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
@@ -1429,4 +1435,47 @@ TEST_F(PresetMessages, WithASystemDialogItRunsAsAProcessThatClosingTheEditorEnds
     EXPECT_TRUE(state == 0 || state == 'Z') << "state " << state;
     EXPECT_FALSE(rec.callbackAlive());
     EXPECT_TRUE(rec.calls.empty());
+}
+
+TEST_F(EmbeddedFileBrowser, TheListAndGoUpShowARingWhileTheyHaveFocus)
+{
+    // The name field shows focus in its own outline; the other two parts
+    // that Tab reaches get the questions' ring, just left of them, drawn
+    // (and taken away) as focus moves: the window is asked to repaint there.
+    KeyboardWindow window(provider.main);
+    open(leads, 0);
+    for (const auto& layout : editorLayouts)
+    {
+        SCOPED_TRACE(layout.name);
+        place(layout);
+        click(view().panel.exportButton);
+        auto* list = fileBrowser().getFileList();
+        auto* up = fileBrowser().getGoUpButton();
+        ASSERT_TRUE(list != nullptr && up != nullptr && nameField().hasKeyboardFocus(false));
+        const auto ringLeftOf = [this](juce::Component& part) {
+            const auto bounds = fileBrowser().getLocalArea(&part, part.getLocalBounds());
+            return juce::Point<int>(bounds.getX() - 3, bounds.getCentreY());
+        };
+        const auto tab = [&] {
+            window.takeRepainted();
+            window.press(juce::KeyPress(juce::KeyPress::tabKey));
+            runPendingMessages();
+            const auto repainted = window.takeRepainted();
+            for (auto* part : { list, static_cast<juce::Component*>(up) })
+                EXPECT_TRUE(repainted.containsPoint(window.getLocalPoint(&fileBrowser(), ringLeftOf(*part))));
+        };
+        EXPECT_FALSE(isLightAt(fileBrowser(), ringLeftOf(*list)));
+        EXPECT_FALSE(isLightAt(fileBrowser(), ringLeftOf(*up)));
+        tab();
+        ASSERT_TRUE(up->hasKeyboardFocus(false));
+        EXPECT_TRUE(isLightAt(fileBrowser(), ringLeftOf(*up)));
+        EXPECT_FALSE(isLightAt(fileBrowser(), ringLeftOf(*list)));
+        tab();
+        ASSERT_TRUE(list->hasKeyboardFocus(true));
+        EXPECT_TRUE(isLightAt(fileBrowser(), ringLeftOf(*list)));
+        EXPECT_FALSE(isLightAt(fileBrowser(), ringLeftOf(*up)));
+        window.press(juce::KeyPress(juce::KeyPress::escapeKey));
+        runPendingMessages();
+        ASSERT_FALSE(fileBrowser().isOpen());
+    }
 }
