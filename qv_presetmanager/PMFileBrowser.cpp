@@ -1,6 +1,7 @@
 #include "qv_presetmanager/PMFileBrowser.h"
 #include "qv_presetmanager/PMFocusKeeper.h"
 #include "qv_presetmanager/PMResources.h"
+#include "qv_presetmanager/QVPath.h"
 
 // JUCE's file browser, whose parts this class lays out again after JUCE's
 // own layout: the folder line in place of the hidden path box, and in the
@@ -146,24 +147,11 @@ juce::File PMFileBrowser::withSuffix(const juce::File& file, const juce::String&
 {
     if (file == juce::File() || suffix.isEmpty() || file.getFileName().endsWithIgnoreCase(suffix))
         return file;
-    return file.getSiblingFile(file.getFileName() + suffix);
+    return QVPath::resolve(file.getParentDirectory(), file.getFileName() + suffix);
 }
-
-namespace
-{
-// The entry name in folder, never anywhere else (a name may start with "~").
-juce::File entryOf(const juce::File& folder, const juce::String& name)
-{
-    if (name == ".")
-        return folder;
-    if (name == "..")
-        return folder.getParentDirectory();
-    return juce::File(folder.getFullPathName().trimCharactersAtEnd("/") + "/" + name);
-}
-} // namespace
 
 PMFileBrowser::Answer PMFileBrowser::answerFor(const juce::File& folder, const juce::String& typed, bool saving,
-                                               const juce::String& suffix)
+                                               const juce::String& suffix, const juce::File& home)
 {
     Answer answer;
     const auto text = typed.trim();
@@ -182,28 +170,30 @@ PMFileBrowser::Answer PMFileBrowser::answerFor(const juce::File& folder, const j
         answer.reason = reason;
         return answer;
     };
-    const auto isEntry = [](const juce::File& f) { return f.exists() || f.isSymbolicLink(); };
 
     if (text.isEmpty())
         return typed.isEmpty() ? answer : refuse(nameNotUsable);
     // Opening, a listed name with spaces at its ends is that file.
-    if (const auto asTyped = entryOf(folder, typed);
-        !saving && text != typed && !typed.containsChar('/') && isEntry(asTyped) && !asTyped.isDirectory())
+    if (const auto asTyped = QVPath::resolve(folder, typed);
+        !saving && text != typed && !typed.containsChar('/') && QVPath::isEntry(asTyped) && !asTyped.isDirectory())
         return choose(asTyped);
 
     if (const int slash = text.lastIndexOfChar('/'); slash >= 0)
     {
-        const auto folderPart = text.substring(0, slash);
-        const auto target = folderPart.isEmpty() ? juce::File("/") : folder.getChildFile(folderPart);
-        if (!target.isDirectory())
+        // From the folder shown, the root ("/...") or the home folder
+        // ("~/..."); never from the host's working folder.
+        const auto target = QVPath::resolve(folder, text.substring(0, slash + 1), home);
+        if (target == juce::File() || !target.isDirectory())
             return refuse(folderNotFound);
         return moveTo(target, text.substring(slash + 1).trim());
     }
-    const auto named = entryOf(folder, text);
+    // A name without a folder part is an entry of the folder shown, whatever
+    // its first character.
+    const auto named = QVPath::resolve(folder, text);
     if (named.isDirectory())
         return moveTo(named, {});
     if (!saving)
-        return isEntry(named) ? choose(named) : refuse(fileNotFound);
+        return QVPath::isEntry(named) ? choose(named) : refuse(fileNotFound);
     if (text.startsWithChar('.'))
         return refuse(nameNotUsable);
     const auto file = withSuffix(named, suffix);
@@ -382,7 +372,8 @@ PMFileBrowser::Answer PMFileBrowser::getAnswer() const
     if (browser == nullptr || name == nullptr)
         return {};
     // A name saved without the suffix would not show when opening.
-    return answerFor(browser->getRoot(), name->getText(), browser->isSaveMode(), suffixOfFilter(filterPattern));
+    return answerFor(browser->getRoot(), name->getText(), browser->isSaveMode(), suffixOfFilter(filterPattern),
+                     juce::File::getSpecialLocation(juce::File::userHomeDirectory));
 }
 
 juce::File PMFileBrowser::getChosenFile() const
@@ -460,7 +451,9 @@ void PMFileBrowser::confirm()
         return;
     }
     const auto& file = answer.file;
-    if ((flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0 && browser->isSaveMode() && file.exists())
+    // Any entry of that name is replaced, also a link that points nowhere.
+    if ((flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0 && browser->isSaveMode()
+        && QVPath::isEntry(file))
     {
         pendingFile = file;
         overwriteQuestion.messageLabel.setText(file.getFileName(), juce::dontSendNotification);

@@ -120,13 +120,15 @@ public:
     // (with suffix) or opening. Spaces at both ends do not count. A text
     // that names a folder, or has a folder part before its last "/", moves
     // to that folder when it exists (keeping the name after the "/"), and
-    // does nothing when it does not. Saving, the rest is a name in folder,
-    // with the suffix added; a name that is empty, or starts with a dot (so
-    // also the suffix alone), gives nothing: such a file would be hidden.
-    // Opening, it is an entry of folder that exists, or is a symbolic link
-    // (one that points nowhere, too).
+    // does nothing when it does not; the folder part starts from folder, or
+    // is absolute, or starts with "~/" (home). A text without "/" is an entry
+    // of folder, whatever its first character. Saving, it is a name in
+    // folder, with the suffix added; a name that is empty, or starts with a
+    // dot (so also the suffix alone), gives nothing: such a file would be
+    // hidden. Opening, it is an entry of folder that exists, or is a
+    // symbolic link (one that points nowhere, too).
     static Answer answerFor(const juce::File& folder, const juce::String& text, bool saving,
-                            const juce::String& suffix);
+                            const juce::String& suffix, const juce::File& home);
     // ".ext" for a filter that is one "*.ext" wildcard, else empty.
     static juce::String suffixOfFilter(const juce::String& filter);
 

@@ -19,14 +19,14 @@ void PresetFileDialogs::launch(const juce::String& title, const juce::String& fi
     // back to JUCE's modal dialog box.
     if (hasNativeDialog() && juce::FileChooser::isPlatformDialogAvailable())
     {
-        chooser = std::make_unique<juce::FileChooser>(title, startingFolder(), filter, true);
+        chooser = std::make_unique<juce::FileChooser>(title, startFolder, filter, true);
         chooser->launchAsync(flags, [callback = std::move(callback)](const juce::FileChooser& fc) {
             callback(fc.getResult());
         });
         return;
     }
     if (view != nullptr)
-        view->openFileBrowser(title, filter, flags, std::move(callback), startingFolder());
+        view->openFileBrowser(title, filter, flags, std::move(callback), startFolder);
 }
 
 void PresetFileDialogs::chooseFileToOpen(const juce::String& title, const juce::String& filter, FileCallback callback)

@@ -15,6 +15,8 @@ class PresetFileDialogs
 public:
     using FileCallback = std::function<void(const juce::File&)>;
 
+    // start: the folder both file choosers start in.
+    explicit PresetFileDialogs(const juce::File& start = startingFolder()) : startFolder(start) {}
     virtual ~PresetFileDialogs() = default;
 
     // The browser that shows the messages; set by the controller once its
@@ -32,15 +34,19 @@ public:
     // a modal window and is never used.
     virtual bool hasNativeDialog() const;
 
-    // Where both file choosers start: the user's home folder (without one,
-    // JUCE's own browser would show the host's working folder).
+    // Where both file choosers start unless told otherwise: the user's home
+    // folder (without one, JUCE's own browser would show the host's working
+    // folder).
     static juce::File startingFolder();
+    const juce::File& getStartFolder() const { return startFolder; }
 
 protected:
     PresetManagerView* view = nullptr;
 
 private:
     void launch(const juce::String& title, const juce::String& filter, int flags, FileCallback callback);
+
+    juce::File startFolder;
 
     // The chooser of the system's dialog that is open; destroying it closes
     // the dialog (ends its process) without calling back.

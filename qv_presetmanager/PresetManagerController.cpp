@@ -1,5 +1,6 @@
 #include "qv_presetmanager/PresetManagerController.h"
 #include "qv_presetmanager/FileErrorText.h"
+#include "qv_presetmanager/QVPath.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -108,7 +109,7 @@ void PresetManagerController::exportPreset()
         const auto target = PMFileBrowser::withSuffix(file, suffix);
         // The desktop's dialog asked about the name as typed, not about the
         // file with the suffix: that one is never replaced unasked.
-        if (target != file && target.exists())
+        if (target != file && QVPath::isEntry(target))
         {
             self->dialogs->showMessage("Export failed", "\"" + target.getFileName()
                                                             + "\" already exists and was not replaced. To replace it,"

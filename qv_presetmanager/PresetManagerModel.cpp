@@ -1,6 +1,7 @@
 #include "qv_presetmanager/PresetManagerModel.h"
 #include "qv_presetmanager/DescriptorOutputStream.h"
 #include "qv_presetmanager/PresetFileFormat.h"
+#include "qv_presetmanager/QVPath.h"
 
 #include <atomic>
 #include <cerrno>
@@ -194,7 +195,8 @@ juce::File PresetManagerModel::getUserPresetFile(const juce::String& title) cons
     const auto folder = getUserPresetsFolder();
     if (folder.getFullPathName().isEmpty())
         return {};
-    const auto file = folder.getChildFile(title + "." + postFix);
+    // A title is a name in that folder whatever its first character ("~Pad").
+    const auto file = QVPath::resolve(folder, title + "." + postFix);
     // The file must lie directly in the user folder, whatever the title holds.
     if (file.getParentDirectory().getFullPathName() != folder.getFullPathName())
         return {};
@@ -208,8 +210,9 @@ bool PresetManagerModel::presetFileExists(int categoryIndex, const juce::String&
     const auto& category = categories.getReference(categoryIndex);
     if (category.isUser)
     {
+        // Any entry of that name would be replaced, also a link that points nowhere.
         const auto file = getUserPresetFile(title);
-        return file.getFullPathName().isNotEmpty() && file.exists();
+        return file.getFullPathName().isNotEmpty() && QVPath::isEntry(file);
     }
     for (const auto& preset : category.presets)
         if (preset.title == title)

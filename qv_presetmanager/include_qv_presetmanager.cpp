@@ -1,4 +1,5 @@
 // The preset manager is compiled as this one unit.
+#include "qv_presetmanager/QVPath.cpp"
 #include "qv_presetmanager/QVFilemanager.cpp"
 #include "qv_presetmanager/DescriptorOutputStream.cpp"
 #include "qv_presetmanager/FileErrorText.cpp"

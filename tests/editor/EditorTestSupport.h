@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "common/AssertionCounter.h"
 #include "common/SandboxRoots.h"
 #include "editor/OrvaneEditor.h"
 #include "engine/ParameterTables.h"
@@ -120,20 +121,5 @@ private:
     juce::AudioProcessor& processor;
 };
 
-// Counts the JUCE assertions logged while it lives.
-class AssertionCounter : public juce::Logger
-{
-public:
-    AssertionCounter() { juce::Logger::setCurrentLogger (this); }
-    ~AssertionCounter() override { juce::Logger::setCurrentLogger (nullptr); }
-
-    void logMessage (const juce::String& message) override
-    {
-        if (message.contains ("JUCE Assertion failure"))
-            failures.add (message);
-        std::cerr << message << std::endl;
-    }
-
-    juce::StringArray failures;
-};
+using ::AssertionCounter;
 } // namespace editortest

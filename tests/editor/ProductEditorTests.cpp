@@ -838,6 +838,7 @@ TEST (ProductEditor, PresetMessagesAndTheOwnFileBrowserLiveInsideTheEditorAndGoW
     class NoSystemDialogs : public PresetFileDialogs
     {
     public:
+        using PresetFileDialogs::PresetFileDialogs;
         bool hasNativeDialog() const override { return false; }
     };
 
@@ -849,7 +850,8 @@ TEST (ProductEditor, PresetMessagesAndTheOwnFileBrowserLiveInsideTheEditorAndGoW
         juce::Component::SafePointer<juce::Component> message, files;
         {
             auto options = withArchive (noArchive);
-            options.makeDialogs = [] { return std::make_unique<NoSystemDialogs>(); };
+            // Started in a folder of the test's own, not in the home folder.
+            options.makeDialogs = [] { return std::make_unique<NoSystemDialogs> (sandboxRoots().userData); };
             Editor editor (processor, options);
             editor.setSize (size.x, size.y);
             auto& controller = *editor.getPresetController();

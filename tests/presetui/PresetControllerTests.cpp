@@ -162,6 +162,9 @@ TEST_F(PresetController, ExportWritesTheHeaderedStateUnderTheChosenNameWithTheSu
         { "Lead.tamropreset", "Lead.tamropreset" },
         { "Pad.TamroPreset", "Pad.TamroPreset" },
         { "Bass.tamro", "Bass.tamro.tamropreset" },
+        // A name in that folder, whatever its first character.
+        { "~draft", "~draft.tamropreset" },
+        { "~", "~.tamropreset" },
     };
     for (const auto& c : cases)
     {
@@ -171,7 +174,7 @@ TEST_F(PresetController, ExportWritesTheHeaderedStateUnderTheChosenNameWithTheSu
         folder.deleteRecursively();
         ASSERT_TRUE(folder.createDirectory().wasOk());
         dialogLog.requests.clear();
-        dialogLog.answers.push_back(folder.getChildFile(c.chosen));
+        dialogLog.answers.push_back(juce::File(folder.getFullPathName() + "/" + c.chosen));
         click(view().panel.exportButton);
 
         EXPECT_EQ(dialogLog.requests, juce::StringArray({ "save Export Preset *.tamropreset" }));
@@ -186,20 +189,40 @@ TEST_F(PresetController, ExportWritesTheHeaderedStateUnderTheChosenNameWithTheSu
 TEST_F(PresetController, ANameWithoutTheSuffixNeverReplacesTheSuffixedFileUnasked)
 {
     // The desktop's dialog asks before replacing the name as typed ("Old");
-    // the file the export would write ("Old.tamropreset") was never asked
-    // about, so it stays and the user is told.
-    open(user, 0);
+    // the entry the export would write ("Old.tamropreset") was never asked
+    // about, so it stays and the user is told: a file, and also a link that
+    // points nowhere or into a loop.
     const auto folder = roots.root().getChildFile("exports");
     const auto existing = folder.getChildFile("Old.tamropreset");
-    writeFile(existing, makePresetFile(makeChunk(1)));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        { "a file", [&] { writeFile(existing, makePresetFile(makeChunk(1))); } },
+        { "a link to nothing",
+          [&] { ASSERT_TRUE(juce::File::createSymbolicLink(existing, folder.getChildFile("gone").getFullPathName(), false)); } },
+        { "a link to itself",
+          [&] { ASSERT_TRUE(juce::File::createSymbolicLink(existing, existing.getFullPathName(), false)); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        open(user, 0);
+        folder.deleteRecursively();
+        ASSERT_TRUE(folder.createDirectory().wasOk());
+        c.make();
+        const auto before = roots.snapshot();
 
-    dialogLog.answers.push_back(folder.getChildFile("Old"));
-    controller->exportPreset();
-    EXPECT_EQ(readFile(existing), makePresetFile(makeChunk(1)));
-    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1);
-    ASSERT_EQ(dialogLog.messages.size(), 1);
-    EXPECT_TRUE(dialogLog.messages[0].contains("\"Old.tamropreset\" already exists and was not replaced"))
-        << dialogLog.messages[0];
+        dialogLog.messages.clear();
+        dialogLog.answers.push_back(folder.getChildFile("Old"));
+        controller->exportPreset();
+        EXPECT_EQ(roots.snapshot(), before) << "nothing changed on disk";
+        ASSERT_EQ(dialogLog.messages.size(), 1);
+        EXPECT_TRUE(dialogLog.messages[0].contains("\"Old.tamropreset\" already exists and was not replaced"))
+            << dialogLog.messages[0];
+    }
 }
 
 TEST_F(PresetController, AFailedExportKeepsTheOldFileAndTellsTheUser)

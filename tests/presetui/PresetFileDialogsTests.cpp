@@ -1,5 +1,6 @@
 #include "KeyboardTestSupport.h"
 #include "PresetUiTestSupport.h"
+#include "common/AssertionCounter.h"
 
 #include <algorithm>
 #include <iterator>
@@ -28,6 +29,7 @@ namespace
 class NoSystemDialogs : public PresetFileDialogs
 {
 public:
+    using PresetFileDialogs::PresetFileDialogs;
     bool hasNativeDialog() const override { return false; }
 };
 
@@ -37,12 +39,17 @@ class PresetMessages : public BrowserFixture
 protected:
     PresetMessages()
     {
+        // The file choosers start in a folder of the test's own, never in
+        // the home folder of whoever runs the tests.
+        EXPECT_TRUE(startFolder().createDirectory().wasOk());
         makeDialogs = [this] {
-            auto d = std::make_unique<NoSystemDialogs>();
+            auto d = std::make_unique<NoSystemDialogs>(startFolder());
             dialogs = d.get();
             return d;
         };
     }
+
+    juce::File startFolder() const { return roots.root().getChildFile("start"); }
 
     PMMessage& message() { return view().message; }
     PMFileBrowser& fileBrowser() { return view().fileBrowser; }
@@ -334,9 +341,11 @@ TEST_F(EmbeddedFileBrowser, ImportAndExportShowTheirTitleFilterAndFlagsInsideThe
         EXPECT_EQ(fileBrowser().confirmButton.label, c.confirm);
         EXPECT_TRUE(noModalComponent());
         EXPECT_TRUE(fileBrowser().isParentOf(&browser()));
-        // Not the host's working folder, which may be anywhere.
-        EXPECT_EQ(browser().getRoot(), juce::File::getSpecialLocation(juce::File::userHomeDirectory));
+        // The folder the dialogs start in, not the host's working folder.
+        EXPECT_EQ(browser().getRoot(), startFolder());
     }
+    // Unless told otherwise, the user's home folder.
+    EXPECT_EQ(PresetFileDialogs().getStartFolder(), juce::File::getSpecialLocation(juce::File::userHomeDirectory));
 }
 
 TEST_F(EmbeddedFileBrowser, CancelAndEscapeCallBackWithNoFile)
@@ -452,6 +461,74 @@ TEST_F(EmbeddedFileBrowser, SaveExportsAndAsksInsideTheEditorBeforeReplacingAFil
     click(fileBrowser().overwriteQuestion.deleteButton);
     EXPECT_EQ(fileBrowser().getParentComponent(), nullptr);
     EXPECT_EQ(readFile(target), makePresetFile(makeChunk(2)));
+}
+
+TEST_F(EmbeddedFileBrowser, SavingOverALinkThatLeadsNowhereAsksFirst)
+{
+    // Saving replaces whatever entry has the name: a link to a file that is
+    // not there, or a link to itself, is asked about as a file is.
+    const auto shown = exportsFolder();
+    ASSERT_TRUE(shown.createDirectory().wasOk());
+    const auto dangling = shown.getChildFile("dangling.tamropreset");
+    const auto loop = shown.getChildFile("loop.tamropreset");
+    const auto makeLinks = [&] {
+        for (const auto& link : { dangling, loop })
+            link.deleteFile();
+        ASSERT_TRUE(juce::File::createSymbolicLink(dangling, shown.getChildFile("gone").getFullPathName(), false));
+        ASSERT_TRUE(juce::File::createSymbolicLink(loop, loop.getFullPathName(), false));
+    };
+
+    struct Way
+    {
+        const char* what;
+        std::function<void(const juce::File& link)> name;
+        std::function<void()> confirm;
+    };
+    const Way ways[] = {
+        { "its name typed, Return",
+          [this](const juce::File& link) {
+              nameField().setText(link.getFileNameWithoutExtension(), true);
+              runPendingMessages();
+          },
+          [this] {
+              EXPECT_TRUE(nameField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+              runPendingMessages();
+          } },
+        { "chosen in the list, Save",
+          [this](const juce::File& link) {
+              const int row = listedNames().indexOf(link.getFileName());
+              ASSERT_GE(row, 0) << "listed";
+              ASSERT_TRUE(waitFor([&] {
+                  fileList().selectRow(row);
+                  return fileList().getSelectedRow() == row;
+              }));
+          },
+          [this] { click(fileBrowser().confirmButton); } },
+    };
+    for (const auto& link : { dangling, loop })
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE(link.getFileName() + ", " + way.what);
+            makeLinks();
+            open(leads, 0);
+            click(view().panel.exportButton);
+            browser().setRoot(shown);
+            way.name(link);
+            const auto before = roots.snapshot();
+
+            way.confirm();
+            ASSERT_TRUE(fileBrowser().isAskingToReplace());
+            EXPECT_EQ(fileBrowser().overwriteQuestion.messageLabel.getText(), link.getFileName());
+            click(fileBrowser().overwriteQuestion.cancelButton);
+            EXPECT_EQ(roots.snapshot(), before) << "Cancel keeps the link";
+
+            way.confirm();
+            ASSERT_TRUE(fileBrowser().isAskingToReplace());
+            click(fileBrowser().overwriteQuestion.deleteButton);
+            EXPECT_FALSE(fileBrowser().isOpen());
+            EXPECT_FALSE(link.isSymbolicLink());
+            EXPECT_EQ(readFile(link), makePresetFile(provider.currentState)) << "Replace puts the preset in its place";
+        }
 }
 
 TEST_F(EmbeddedFileBrowser, ClosingWhileItIsUpCallsNothingBack)
@@ -813,15 +890,69 @@ struct Way
 const Way kWays[] = { { "Return", true }, { "Open or Save", false } };
 } // namespace
 
+namespace
+{
+// The process's working folder and home folder, set for one test and put
+// back after it.
+class ScopedPlaces
+{
+public:
+    ScopedPlaces(const juce::File& workingFolder, const juce::File& home)
+        : oldWorkingFolder(juce::File::getCurrentWorkingDirectory()),
+          oldHome(std::getenv("HOME") != nullptr ? std::getenv("HOME") : "")
+    {
+        EXPECT_TRUE(workingFolder.setAsCurrentWorkingDirectory());
+        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScopedPlaces()
+    {
+        oldWorkingFolder.setAsCurrentWorkingDirectory();
+        setenv("HOME", oldHome.toRawUTF8(), 1);
+    }
+
+private:
+    juce::File oldWorkingFolder;
+    juce::String oldHome;
+};
+
+// The file at a path relative to folder, taken as text: a leading "~" is
+// part of a name here, as it is for the browser.
+juce::File at(const juce::File& folder, const juce::String& relative)
+{
+    return relative.startsWithChar('~') ? juce::File(folder.getFullPathName() + "/" + relative)
+                                        : folder.getChildFile(relative);
+}
+
+// "../" as often as it takes to climb above the root from folder, and more.
+juce::String aboveTheRootFrom(const juce::File& folder)
+{
+    auto levels = juce::StringArray::fromTokens(folder.getFullPathName(), "/", "");
+    levels.removeEmptyStrings();
+    return juce::String::repeatedString("../", levels.size() + 2);
+}
+} // namespace
+
 TEST_F(EmbeddedFileBrowser, ATypedNameExportsTheSameOnReturnAndSaveOnlyIntoTheFolderShown)
 {
-    // The folder shown holds a folder "sub"; its parent is the sandbox's root.
+    // The folder shown holds the folders "sub" and "~tilde"; its parent is
+    // the sandbox's root, which holds the user's home folder too. The
+    // process works in a folder of its own that holds a folder "~nouser9"
+    // and a "sub": nothing typed is taken from there.
+    AssertionCounter assertions;
+    const auto shown = exportsFolder();
+    const auto home = roots.root().getChildFile("home");
+    const auto working = roots.root().getChildFile("working");
+    for (const auto* folder : { "~nouser9", "sub" })
+        ASSERT_TRUE(at(working, folder).createDirectory().wasOk());
+    const ScopedPlaces places(working, home);
+
     struct Case
     {
-        const char* typed;
+        juce::String typed;
         // After a folder part: the folder moved to (relative to the folder
-        // first shown) and the name left in the field; then the same way
-        // again chooses.
+        // first shown; "/" is the root) and the name left in the field; then
+        // the same way again chooses, unless the folder is outside the
+        // sandbox.
         const char* folder;
         const char* fieldLeft;
         // What lands on disk in the end, relative to the folder first shown.
@@ -845,16 +976,32 @@ TEST_F(EmbeddedFileBrowser, ATypedNameExportsTheSameOnReturnAndSaveOnlyIntoTheFo
         { "../x", "..", "x", "../x.tamropreset", "" },
         { "nope/x", nullptr, nullptr, nullptr, PMFileBrowser::folderNotFound },
         { "../nope/x", nullptr, nullptr, nullptr, PMFileBrowser::folderNotFound },
+        // A name without "/" is a name in the folder shown, whatever its
+        // first character.
+        { "~draft", nullptr, nullptr, "~draft.tamropreset", "" },
+        { "~", nullptr, nullptr, "~.tamropreset", "" },
+        // A folder part starts from the folder shown, from the root or from
+        // the home folder ("~/"), never from the working folder, and "~name"
+        // is no other user's home.
+        { "~tilde/w", "~tilde", "w", "~tilde/w.tamropreset", "" },
+        { "~nouser9/w", nullptr, nullptr, nullptr, PMFileBrowser::folderNotFound },
+        { "~/w", "../home", "w", "../home/w.tamropreset", "" },
+        { shown.getFullPathName() + "/sub/in", "sub", "in", "sub/in.tamropreset", "" },
+        // More ".." than the folder is deep stops at the root.
+        { aboveTheRootFrom(shown) + "x", "/", "x", nullptr, "" },
+        { "sub/" + aboveTheRootFrom(shown) + "x", "/", "x", nullptr, "" },
     };
-    const auto shown = exportsFolder();
     for (const auto& c : cases)
         for (const auto& way : kWays)
         {
-            SCOPED_TRACE(juce::String("\"") + c.typed + "\" " + way.what);
+            SCOPED_TRACE("\"" + c.typed + "\" " + way.what);
             open(leads, 0);
-            shown.deleteRecursively();
+            for (const auto& f : { shown, home })
+                f.deleteRecursively();
             roots.root().getChildFile("x.tamropreset").deleteFile();
-            ASSERT_TRUE(shown.getChildFile("sub").createDirectory().wasOk());
+            for (const auto* folder : { "sub", "~tilde" })
+                ASSERT_TRUE(at(shown, folder).createDirectory().wasOk());
+            ASSERT_TRUE(home.createDirectory().wasOk());
             const auto before = roots.snapshot();
 
             click(view().panel.exportButton);
@@ -879,13 +1026,15 @@ TEST_F(EmbeddedFileBrowser, ATypedNameExportsTheSameOnReturnAndSaveOnlyIntoTheFo
             if (c.folder != nullptr)
             {
                 // Moved there, nothing written yet.
+                const auto folder = juce::String(c.folder) == "/" ? juce::File("/") : at(shown, c.folder);
                 ASSERT_TRUE(fileBrowser().isOpen());
-                EXPECT_EQ(browser().getRoot(), shown.getChildFile(c.folder));
-                EXPECT_EQ(fileBrowser().getShownFolder(), shown.getChildFile(c.folder).getFullPathName());
+                EXPECT_EQ(browser().getRoot(), folder);
+                EXPECT_EQ(fileBrowser().getShownFolder(), folder.getFullPathName());
                 EXPECT_EQ(nameField().getText(), juce::String(c.fieldLeft));
                 EXPECT_EQ(nameField().getCaretPosition(), nameField().getTotalNumChars());
                 EXPECT_EQ(roots.snapshot(), before);
-                choose();
+                if (folder == roots.root() || folder.isAChildOf(roots.root()))
+                    choose();
             }
             if (c.written == nullptr)
             {
@@ -895,13 +1044,14 @@ TEST_F(EmbeddedFileBrowser, ATypedNameExportsTheSameOnReturnAndSaveOnlyIntoTheFo
                 EXPECT_EQ(roots.snapshot(), before) << "nothing is written";
                 continue;
             }
-            const auto file = shown.getChildFile(c.written);
+            const auto file = at(shown, c.written);
             EXPECT_FALSE(fileBrowser().isOpen());
             EXPECT_EQ(readFile(file), makePresetFile(provider.currentState));
             const std::vector<std::string> one { file.getRelativePathFrom(roots.root()).toStdString() + " = "
                                                  + makePresetFile(provider.currentState).toBase64Encoding().toStdString() };
             EXPECT_EQ(added(before, roots.snapshot()), one) << "only that file";
         }
+    EXPECT_TRUE(assertions.failures.isEmpty()) << assertions.failures.joinIntoString("\n");
 }
 
 TEST_F(EmbeddedFileBrowser, ATypedNameImportsOnlyAFileThatIsThere)
