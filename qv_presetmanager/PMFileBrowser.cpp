@@ -1,5 +1,6 @@
 #include "qv_presetmanager/PMFileBrowser.h"
 #include "qv_presetmanager/PMFocusKeeper.h"
+#include "qv_presetmanager/PMMessage.h"
 #include "qv_presetmanager/PMResources.h"
 #include "qv_presetmanager/QVPath.h"
 
@@ -46,10 +47,20 @@ public:
 
     void showFolder()
     {
-        auto path = getRoot().getFullPathName();
-        if (path.isEmpty())
-            path = juce::File::getSeparatorString();
-        folderLine.setText(path, juce::dontSendNotification);
+        folderPath = getRoot().getFullPathName();
+        if (folderPath.isEmpty())
+            folderPath = juce::File::getSeparatorString();
+        fitFolderLine();
+    }
+
+    // The folder's path on its line, shortened in its middle when it is too
+    // long, so that the folder the user is in still shows at its end.
+    void fitFolderLine()
+    {
+        const auto room = folderLine.getBorderSize().subtractedFrom(folderLine.getLocalBounds()).getWidth();
+        const auto text = room > 0 ? PMMessage::fitInWidth(folderPath, folderLine.getFont(), (float) room)
+                                   : folderPath;
+        folderLine.setText(text, juce::dontSendNotification);
     }
 
     void setCompact(bool shouldBeCompact)
@@ -85,6 +96,7 @@ public:
             name->setBounds(top);
             list->setBounds(area.withTrimmedTop(gap));
             reasonArea = {};
+            fitFolderLine();
             return;
         }
         folderLine.setBounds(top.removeFromLeft(juce::jmax(0, top.getWidth() - upWidth - gap)));
@@ -95,9 +107,12 @@ public:
         // The reason line right above the name field, under the list.
         reasonArea = area.removeFromBottom(reasonHeight).withTrimmedLeft(captionWidth);
         list->setBounds(area.withTrimmedTop(10));
+        fitFolderLine();
     }
 
     juce::Label folderLine;
+    // The whole path of the folder shown.
+    juce::String folderPath;
     // Where the reason line goes (empty in the compact layout).
     juce::Rectangle<int> reasonArea;
 
@@ -128,6 +143,8 @@ PMFileBrowser::PMFileBrowser()
     overwriteQuestion.titleLabel.setJustificationType(juce::Justification::centredLeft);
     overwriteQuestion.messageLabel.setJustificationType(juce::Justification::centred);
     overwriteQuestion.titleLabel.setText("Replace file?", juce::dontSendNotification);
+    // The name is shortened to fit the line, never squeezed.
+    overwriteQuestion.messageLabel.setMinimumHorizontalScale(1.0f);
     overwriteQuestion.delegate = this;
 
     // Keys reach the panel from its parts (Escape, Return), but the panel
@@ -343,6 +360,11 @@ juce::FileBrowserComponent* PMFileBrowser::getBrowser() const
 
 juce::String PMFileBrowser::getShownFolder() const
 {
+    return browser != nullptr ? browser->folderPath : juce::String();
+}
+
+juce::String PMFileBrowser::getFolderLineText() const
+{
     return browser != nullptr ? browser->folderLine.getText() : juce::String();
 }
 
@@ -456,8 +478,12 @@ void PMFileBrowser::confirm()
         && QVPath::isEntry(file))
     {
         pendingFile = file;
-        overwriteQuestion.messageLabel.setText(file.getFileName(), juce::dontSendNotification);
         overwriteQuestion.setBounds(getLocalBounds());
+        // A long name keeps its end (what tells it apart, and the suffix).
+        auto& label = overwriteQuestion.messageLabel;
+        label.setText(PMMessage::fitInWidth(file.getFileName(), label.getFont(),
+                                            (float) label.getBorderSize().subtractedFrom(label.getLocalBounds()).getWidth()),
+                      juce::dontSendNotification);
         overwriteQuestion.ask(*this);
         return;
     }

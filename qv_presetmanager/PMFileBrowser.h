@@ -98,8 +98,10 @@ public:
     int getFlags() const { return flags; }
     // The browser of the open panel, or null.
     juce::FileBrowserComponent* getBrowser() const;
-    // The folder it shows, as the line above the list says.
+    // The path of the folder it shows, and the line above the list that
+    // shows it (shortened in its middle when it is too long for the line).
     juce::String getShownFolder() const;
+    juce::String getFolderLineText() const;
     // Its parts that take keyboard focus, in Tab order (null without a browser).
     juce::Component* getFileList() const;
     juce::TextEditor* getNameField() const;

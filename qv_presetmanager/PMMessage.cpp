@@ -52,7 +52,10 @@ juce::String shortenedInTheMiddle(const juce::String& path, int keep)
 {
     constexpr int startKept = 16;
     const int nameLength = path.length() - juce::jmax(0, path.lastIndexOfChar('/'));
-    const int end = juce::jmin(nameLength, juce::jmax(keep - startKept, keep / 2));
+    int end = juce::jmin(nameLength, juce::jmax(keep - startKept, keep / 2));
+    // The whole name but its "/": the "/" too, so that it reads as a name.
+    if (end == nameLength - 1 && keep - end > 1)
+        ++end;
     return path.substring(0, keep - end) + ellipsis() + path.substring(path.length() - end);
 }
 } // namespace
@@ -68,6 +71,24 @@ PMMessage::PMMessage() : textFont(PMResources::regularFont(13.0f))
     titleLabel.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(titleLabel);
     setWantsKeyboardFocus(true);
+}
+
+juce::String PMMessage::fitInWidth(const juce::String& text, const juce::Font& font, float width)
+{
+    const auto fits = [&](const juce::String& s) { return font.getStringWidthFloat(s) <= width; };
+    if (fits(text))
+        return text;
+    // The most characters of the text that fit.
+    int low = 0, high = text.length() - 1;
+    while (low < high)
+    {
+        const int keep = (low + high + 1) / 2;
+        if (fits(shortenedInTheMiddle(text, keep)))
+            low = keep;
+        else
+            high = keep - 1;
+    }
+    return shortenedInTheMiddle(text, low);
 }
 
 void PMMessage::setTexts(const juce::String& title, const juce::String& message)

@@ -39,6 +39,12 @@ public:
     // (zero or less) gives the text as one line.
     static juce::StringArray wrap(const juce::String& text, const juce::Font& font, float width);
 
+    // A path or a file name no wider than width in that font: itself when it
+    // fits, else shortened in its middle as a long path in a message is (its
+    // start, "…" and its end: the file or last folder name while there is
+    // room for it).
+    static juce::String fitInWidth(const juce::String& text, const juce::Font& font, float width);
+
     // Once the message is shown: takes keyboard focus (kept through the
     // window's focus changes), noting the part that had it.
     void takeKeyboard();

@@ -102,7 +102,7 @@ bool PMModalDialogue::keyPressed(const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::escapeKey)
         buttonClick(&cancelButton);
-    else if (key == juce::KeyPress::returnKey)
+    else if (key == juce::KeyPress::returnKey || key == juce::KeyPress::spaceKey)
         buttonClick(getFocusedAnswer() == &deleteButton ? &deleteButton : &cancelButton);
     else if (key.getKeyCode() == juce::KeyPress::tabKey)
         // Two answers: forwards and backwards both lead to the other one.

@@ -12,9 +12,9 @@
 //
 // While it is up it owns the keyboard: its answers take focus (Cancel, the
 // default, first) and show it with a ring; Tab and shift+Tab move between
-// them, Return gives the answer that has focus, Escape cancels, and no other
-// key passes through to what lies behind. Once answered, focus goes back to
-// where it was when the question was asked.
+// them, Return or Space gives the answer that has focus, Escape cancels, and
+// no other key passes through to what lies behind. Once answered, focus goes
+// back to where it was when the question was asked.
 class PMModalDialogue : public juce::Component, public PMSimpleButton::Delegate
 {
 public:

@@ -531,6 +531,49 @@ TEST_F(EmbeddedFileBrowser, SavingOverALinkThatLeadsNowhereAsksFirst)
         }
 }
 
+TEST_F(EmbeddedFileBrowser, ALongFolderOrFileNameKeepsItsEndInBothLayouts)
+{
+    // A folder deep enough that its path never fits the folder line, with a
+    // file whose name never fits the question's line.
+    juce::String deep;
+    for (int i = 0; i < 12; ++i)
+        deep << "a-folder-of-sessions-" << i << "/";
+    const auto folder = exportsFolder().getChildFile(deep + "Final Mixdown");
+    ASSERT_TRUE(folder.createDirectory().wasOk());
+    const juce::String longName = "A very long preset name that goes on and on and ends in version 7.tamropreset";
+    writeFile(folder.getChildFile(longName), makeChunk(1));
+    const auto ellipsis = juce::String::fromUTF8("\xe2\x80\xa6");
+
+    for (const auto& layout : editorLayouts)
+    {
+        SCOPED_TRACE(layout.name);
+        open(leads, 0);
+        place(layout);
+        click(view().panel.exportButton);
+        browser().setRoot(folder);
+        runPendingMessages();
+
+        // The folder line: the path's start, "…", and the folder the user is in.
+        EXPECT_EQ(fileBrowser().getShownFolder(), folder.getFullPathName());
+        const auto line = fileBrowser().getFolderLineText();
+        EXPECT_TRUE(line.startsWith("/")) << line;
+        EXPECT_TRUE(line.contains(ellipsis)) << line;
+        EXPECT_TRUE(line.endsWith("/Final Mixdown")) << line;
+
+        // The question about the long name: its start, "…", and its end
+        // with the suffix.
+        nameField().setText(longName, true);
+        runPendingMessages();
+        click(fileBrowser().confirmButton);
+        ASSERT_TRUE(fileBrowser().isAskingToReplace());
+        const auto asked = fileBrowser().overwriteQuestion.messageLabel.getText();
+        EXPECT_TRUE(asked.startsWith("A very long")) << asked;
+        EXPECT_TRUE(asked.contains(ellipsis)) << asked;
+        EXPECT_TRUE(asked.endsWith("version 7.tamropreset")) << asked;
+        fileBrowser().close();
+    }
+}
+
 TEST_F(EmbeddedFileBrowser, ClosingWhileItIsUpCallsNothingBack)
 {
     const std::function<void(Recorder&)> opens[] = {
@@ -1263,7 +1306,7 @@ TEST_F(EmbeddedFileBrowser, TheReplaceQuestionOwnsTheKeyboardAndGivesFocusBackTo
     EXPECT_FALSE(shown.getChildFile("existzz.tamropreset").exists());
 }
 
-TEST_F(EmbeddedFileBrowser, TheDeleteConfirmationOwnsTheKeyboardAndReturnCancels)
+TEST_F(EmbeddedFileBrowser, TheDeleteConfirmationOwnsTheKeyboardAndReturnOrSpaceGiveTheFocusedAnswer)
 {
     KeyboardWindow window(provider.main);
     open(user, 0);
@@ -1277,6 +1320,7 @@ TEST_F(EmbeddedFileBrowser, TheDeleteConfirmationOwnsTheKeyboardAndReturnCancels
     const std::function<void()> refusals[] = {
         [&] { window.press(juce::KeyPress(juce::KeyPress::returnKey)); },
         [&] { window.press(juce::KeyPress(juce::KeyPress::escapeKey)); },
+        [&] { window.press(juce::KeyPress(juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ')); },
         [&] {
             window.press(juce::KeyPress(juce::KeyPress::tabKey));
             window.press(juce::KeyPress(juce::KeyPress::tabKey));
@@ -1291,12 +1335,21 @@ TEST_F(EmbeddedFileBrowser, TheDeleteConfirmationOwnsTheKeyboardAndReturnCancels
         EXPECT_EQ(question.getParentComponent(), nullptr);
         EXPECT_TRUE(mineFile().existsAsFile());
     }
-    ASSERT_NO_FATAL_FAILURE(ask());
-    window.press(juce::KeyPress(juce::KeyPress::tabKey));
-    EXPECT_TRUE(question.deleteButton.hasKeyboardFocus(false));
-    window.press(juce::KeyPress(juce::KeyPress::returnKey));
-    EXPECT_EQ(question.getParentComponent(), nullptr);
-    EXPECT_FALSE(mineFile().exists());
+    // Return or Space with focus on Delete deletes.
+    for (const auto& key : { juce::KeyPress(juce::KeyPress::returnKey),
+                             juce::KeyPress(juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ') })
+    {
+        SCOPED_TRACE(key.getTextDescription());
+        writePreset(mineFile(), mineSeed);
+        model->reloadCategory(user);
+        view().updateCategory(user);
+        ASSERT_NO_FATAL_FAILURE(ask());
+        window.press(juce::KeyPress(juce::KeyPress::tabKey));
+        EXPECT_TRUE(question.deleteButton.hasKeyboardFocus(false));
+        window.press(key);
+        EXPECT_EQ(question.getParentComponent(), nullptr);
+        EXPECT_FALSE(mineFile().exists());
+    }
 }
 
 TEST_F(EmbeddedFileBrowser, ALayoutSwitchKeepsTheFocusedPartItsTextAndItsCaret)
