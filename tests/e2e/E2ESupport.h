@@ -89,6 +89,8 @@ struct Launch
     // Folders the host may not write to, read-only mounts that refuse even
     // root (CI runs the tests as root, whom file permissions do not stop).
     juce::Array<juce::File> readOnly;
+    // The host's working folder (the test process's when not set).
+    juce::File workingFolder;
 
     bool needsMounts() const { return machineFolder != juce::File() || ! readOnly.isEmpty(); }
 };
@@ -116,6 +118,8 @@ inline juce::StringArray launchCommand(const Launch& launch, const juce::StringA
             full.add(folder.getFullPathName());
     }
     full.addArray({ "env", "-u", "KDE_FULL_SESSION" });
+    if (launch.workingFolder != juce::File())
+        full.add("--chdir=" + launch.workingFolder.getFullPathName());
     full.addArray(launch.environment);
     full.addArray(command);
     return full;

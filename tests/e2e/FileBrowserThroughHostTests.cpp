@@ -104,14 +104,16 @@ protected:
     }
 
     // Runs the steps in the render host with no file dialog program on PATH
-    // and checks that it ended well: exit status 0, no X error (besides the
-    // assertions and sanitizer reports runCommand looks for).
-    Result host(const juce::StringArray& steps) const
+    // (in workingFolder when one is given) and checks that it ended well:
+    // exit status 0, no X error (besides the assertions and sanitizer
+    // reports runCommand looks for).
+    Result host(const juce::StringArray& steps, const juce::File& workingFolder = {}) const
     {
         // Hidden, so that the file list does not show it.
         const auto emptyBin = folder.getChildFile(".empty-bin");
         EXPECT_TRUE(emptyBin.createDirectory());
         auto launch = hostLaunch();
+        launch.workingFolder = workingFolder;
         launch.environment.add("PATH=" + emptyBin.getFullPathName());
         const auto r = runLaunched(launch, { "--plugin", plugin().getFullPathName(), "--editor-sequence",
                                              steps.joinIntoString(","), "--idle-ms", "50", "--wait-ms", hostWaitMs() });
@@ -287,6 +289,62 @@ TEST_F(FileBrowserThroughHostTest, OnlyAUsableTypedNameIsExportedAndOnlyIntoTheF
         EXPECT_EQ(presetsBelow(folder), "lead.tamropreset");
         EXPECT_FALSE(folder.getChildFile("nope").exists());
         EXPECT_GT(folder.getChildFile("lead.tamropreset").getSize(), 200);
+    }
+}
+
+TEST_F(FileBrowserThroughHostTest, NamesWithATildeAndFolderPartsAboveTheRootStayWhereTheUserIs)
+{
+    // The host works in a folder of its own (hidden, so that the list does
+    // not show it) that holds a folder "~nouser9"; the folder shown does not.
+    const auto working = folder.getChildFile(".working");
+    ASSERT_TRUE(juce::File(working.getFullPathName() + "/~nouser9").createDirectory());
+    const auto draft = juce::File(folder.getFullPathName() + "/~draft.tamropreset");
+    const auto aboveTheRoot = juce::String::repeatedString("../", 40) + "x";
+    for (const auto& layout : kLayouts)
+    {
+        SCOPED_TRACE(layout.name);
+        draft.deleteFile();
+        const auto reopen = [&] {
+            return juce::StringArray { clickOn(layout.exportButton), waitFor(layout.cancelButton),
+                                       clickOn(layout.nameField) };
+        };
+        // "~draft" is a name in the folder shown.
+        auto steps = openFileBrowser(layout, true);
+        steps.addArray({ clickOn(layout.nameField), "type=~draft", "key=Return", "wait-file=" + draft.getFullPathName() });
+        // "~nouser9/" is no folder there (only in the working folder).
+        steps.addArray(reopen());
+        steps.addArray({ "type=~nouser9/w", "key=Return", clickAt(layout.confirmEnabled) });
+        // More ".." than there are folders stops at "/", with "x" left in
+        // the field; Escape leaves before anything is written there.
+        steps.addArray({ "key=Escape", waitFor(layout.loadButton) });
+        steps.addArray(reopen());
+        steps.addArray({ "type=" + aboveTheRoot, "key=Return", "key=Escape", waitFor(layout.loadButton), "close" });
+        host(steps, working);
+        EXPECT_EQ(presetsBelow(folder), "~draft.tamropreset");
+        EXPECT_GT(draft.getSize(), 200);
+        EXPECT_FALSE(juce::File("/x.tamropreset").exists());
+    }
+}
+
+TEST_F(FileBrowserThroughHostTest, ALinkThatPointsNowhereIsAskedAboutBeforeItIsReplaced)
+{
+    const auto link = folder.getChildFile("dangling.tamropreset");
+    for (const auto& layout : kLayouts)
+    {
+        SCOPED_TRACE(layout.name);
+        link.deleteFile();
+        ASSERT_TRUE(juce::File::createSymbolicLink(link, folder.getChildFile("gone").getFullPathName(), false));
+
+        // Its name typed: the question comes; Escape keeps the link, then
+        // Replace puts the preset in its place.
+        auto steps = openFileBrowser(layout, true);
+        steps.addArray({ clickOn(layout.nameField), "type=dangling", "key=Return", waitFor(dimmed(layout.cancelButton)),
+                         "key=Escape", waitFor(layout.cancelButton), "key=Return", waitFor(dimmed(layout.cancelButton)),
+                         clickOn(layout.replaceAnswer), waitFor(layout.loadButton), "close" });
+        host(steps);
+        EXPECT_FALSE(link.isSymbolicLink());
+        EXPECT_GT(link.getSize(), 200) << "replaced by the preset";
+        EXPECT_EQ(presetsBelow(folder), "dangling.tamropreset");
     }
 }
 
