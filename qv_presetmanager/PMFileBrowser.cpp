@@ -58,7 +58,8 @@ public:
     void fitFolderLine()
     {
         const auto room = folderLine.getBorderSize().subtractedFrom(folderLine.getLocalBounds()).getWidth();
-        const auto text = room > 0 ? PMMessage::fitInWidth(folderPath, folderLine.getFont(), (float) room)
+        // The last folder whole, after as much of the start as there is room for.
+        const auto text = room > 0 ? PMMessage::fitInWidth(folderPath, folderLine.getFont(), (float) room, 1)
                                    : folderPath;
         folderLine.setText(text, juce::dontSendNotification);
     }

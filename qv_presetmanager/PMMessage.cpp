@@ -48,9 +48,8 @@ juce::Range<int> longestQuotedPart(const juce::String& text)
 // A path with only keep of its characters left: its start and its end, "…"
 // between. The end is the file name (from the last "/") while at least
 // startKept characters of the start stay; below that both give way.
-juce::String shortenedInTheMiddle(const juce::String& path, int keep)
+juce::String shortenedInTheMiddle(const juce::String& path, int keep, int startKept = 16)
 {
-    constexpr int startKept = 16;
     const int nameLength = path.length() - juce::jmax(0, path.lastIndexOfChar('/'));
     int end = juce::jmin(nameLength, juce::jmax(keep - startKept, keep / 2));
     // The whole name but its "/": the "/" too, so that it reads as a name.
@@ -73,7 +72,7 @@ PMMessage::PMMessage() : textFont(PMResources::regularFont(13.0f))
     setWantsKeyboardFocus(true);
 }
 
-juce::String PMMessage::fitInWidth(const juce::String& text, const juce::Font& font, float width)
+juce::String PMMessage::fitInWidth(const juce::String& text, const juce::Font& font, float width, int startKept)
 {
     const auto fits = [&](const juce::String& s) { return font.getStringWidthFloat(s) <= width; };
     if (fits(text))
@@ -83,12 +82,12 @@ juce::String PMMessage::fitInWidth(const juce::String& text, const juce::Font& f
     while (low < high)
     {
         const int keep = (low + high + 1) / 2;
-        if (fits(shortenedInTheMiddle(text, keep)))
+        if (fits(shortenedInTheMiddle(text, keep, startKept)))
             low = keep;
         else
             high = keep - 1;
     }
-    return shortenedInTheMiddle(text, low);
+    return shortenedInTheMiddle(text, low, startKept);
 }
 
 void PMMessage::setTexts(const juce::String& title, const juce::String& message)

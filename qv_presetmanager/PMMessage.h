@@ -40,10 +40,11 @@ public:
     static juce::StringArray wrap(const juce::String& text, const juce::Font& font, float width);
 
     // A path or a file name no wider than width in that font: itself when it
-    // fits, else shortened in its middle as a long path in a message is (its
-    // start, "…" and its end: the file or last folder name while there is
-    // room for it).
-    static juce::String fitInWidth(const juce::String& text, const juce::Font& font, float width);
+    // fits, else shortened in its middle as a long path in a message is: its
+    // start, "…" and its end, which is the file or last folder name whole
+    // while startKept characters of the start still fit with it.
+    static juce::String fitInWidth(const juce::String& text, const juce::Font& font, float width,
+                                   int startKept = 16);
 
     // Once the message is shown: takes keyboard focus (kept through the
     // window's focus changes), noting the part that had it.

@@ -538,7 +538,7 @@ TEST_F(EmbeddedFileBrowser, ALongFolderOrFileNameKeepsItsEndInBothLayouts)
     juce::String deep;
     for (int i = 0; i < 12; ++i)
         deep << "a-folder-of-sessions-" << i << "/";
-    const auto folder = exportsFolder().getChildFile(deep + "Final Mixdown");
+    const auto folder = exportsFolder().getChildFile(deep + "Mixes For Mastering");
     ASSERT_TRUE(folder.createDirectory().wasOk());
     const juce::String longName = "A very long preset name that goes on and on and ends in version 7.tamropreset";
     writeFile(folder.getChildFile(longName), makeChunk(1));
@@ -558,7 +558,7 @@ TEST_F(EmbeddedFileBrowser, ALongFolderOrFileNameKeepsItsEndInBothLayouts)
         const auto line = fileBrowser().getFolderLineText();
         EXPECT_TRUE(line.startsWith("/")) << line;
         EXPECT_TRUE(line.contains(ellipsis)) << line;
-        EXPECT_TRUE(line.endsWith("/Final Mixdown")) << line;
+        EXPECT_TRUE(line.endsWith("/Mixes For Mastering")) << line;
 
         // The question about the long name: its start, "…", and its end
         // with the suffix.
