@@ -250,22 +250,28 @@ TEST_F(PresetFailureMessages, SayTheOneReasonOnceAndShowItAfterTheFirstWordsInBo
               betaFile().deleteFile();
               click(presetRow(1));
           },
-          "Preset not loaded", "The preset \"Beta\" could not be read or is not a Tamro preset.",
-          "The file is missing." },
+          "Preset not loaded", "The preset \"Beta\" could not be read.", "The file is missing." },
         { "a list click on a preset whose file was emptied", Limit::none, leads, fullLayout,
           [&] {
               ASSERT_TRUE(betaFile().deleteFile() && betaFile().create().wasOk());
               click(presetRow(1));
           },
-          "Preset not loaded", "The preset \"Beta\" could not be read or is not a Tamro preset.",
-          "The file is empty." },
+          "Preset not loaded", "The preset \"Beta\" could not be read.", "The file is empty." },
+        { "a list click on a preset whose file became a named pipe", Limit::none, leads, fullLayout,
+          [&] {
+              ASSERT_TRUE(betaFile().deleteFile());
+              ASSERT_EQ(::mkfifo(betaFile().getFullPathName().toRawUTF8(), 0600), 0);
+              click(presetRow(1));
+          },
+          "Preset not loaded", "The preset \"Beta\" could not be read.",
+          "It is a pipe, a device or a socket, not a file." },
         // Read, but not a preset: the first sentence says all there is.
         { "a list click on a broken preset", Limit::none, leads, fullLayout,
           [&] {
               corrupt(betaFile());
               click(presetRow(1));
           },
-          "Preset not loaded", "The preset \"Beta\" could not be read or is not a Tamro preset.", "" },
+          "Preset not loaded", "The preset \"Beta\" is not a Tamro preset.", "" },
         // A write that failed without a system error gives no reason.
         { "a save that failed without a system error", Limit::none, user, fullLayout,
           [&] {
