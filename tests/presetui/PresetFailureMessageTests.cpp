@@ -167,6 +167,8 @@ TEST_F(PresetFailureMessages, SayWhyTheFolderOrTheDiskRefusedTheWrite)
           exportText + kDiskFull },
     };
 
+    // Rows that need rights root cannot drop here; the others still run.
+    juce::StringArray notRun;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -183,10 +185,16 @@ TEST_F(PresetFailureMessages, SayWhyTheFolderOrTheDiskRefusedTheWrite)
             return dialogLog.messages.joinIntoString("\n").toStdString();
         });
         if (said == "<limit not applied>")
-            GTEST_SKIP() << "cannot drop root's rights to show a folder that cannot be written";
+        {
+            notRun.add(c.what);
+            continue;
+        }
         EXPECT_EQ(juce::String(said), c.said);
         EXPECT_EQ(roots.snapshot(), before) << "nothing changed on disk";
     }
+    if (!notRun.isEmpty())
+        GTEST_SKIP() << "cannot drop root's rights to show a folder that cannot be written; not run: "
+                     << notRun.joinIntoString("; ").toStdString();
 }
 
 TEST_F(PresetFailureMessages, SayTheOneReasonOnceAndShowItAfterTheFirstWordsInBothLayouts)
@@ -284,6 +292,8 @@ TEST_F(PresetFailureMessages, SayTheOneReasonOnceAndShowItAfterTheFirstWordsInBo
         { "export into a long path, small layout", Limit::none, leads, smallLayout, exportDeep, "Export failed",
           exportSentence, "Its folder is missing or was moved." },
     };
+    // Rows that need rights root cannot drop here; the others still run.
+    juce::StringArray notRun;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -304,7 +314,10 @@ TEST_F(PresetFailureMessages, SayTheOneReasonOnceAndShowItAfterTheFirstWordsInBo
         };
         const auto result = juce::String(c.limit == Limit::none ? act() : textFromChild(act));
         if (result == "<limit not applied>")
-            GTEST_SKIP() << "cannot drop root's rights to show a file that cannot be read";
+        {
+            notRun.add(c.what);
+            continue;
+        }
         const auto said = result.upToFirstOccurrenceOf("\x1e", false, false);
         const auto text = c.reason.isEmpty() ? c.sentence : c.sentence + " " + c.reason;
         EXPECT_EQ(said, c.title + ": " + text);
@@ -326,4 +339,7 @@ TEST_F(PresetFailureMessages, SayTheOneReasonOnceAndShowItAfterTheFirstWordsInBo
             EXPECT_EQ(occurrences(shown, withoutSpaces(c.reason)), 1) << shown;
         }
     }
+    if (!notRun.isEmpty())
+        GTEST_SKIP() << "cannot drop root's rights to show a file that cannot be read; not run: "
+                     << notRun.joinIntoString("; ").toStdString();
 }
