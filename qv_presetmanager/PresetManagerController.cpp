@@ -28,13 +28,17 @@ bool PresetManagerController::userSelectedPreset(int c, int p)
     const auto preset = category.presets[p];
     int error = 0;
     const auto bytes = model->getFileManager().loadFileSync(preset.fullPath, &error);
-    PresetManagerModel::Payload payload;
-    if (bytes == nullptr || !model->checkHeaderRules(bytes->getData(), bytes->getSize(), payload))
+    if (bytes == nullptr)
     {
         dialogs->showMessage("Preset not loaded",
-                             FileErrorText::withReason("The preset \"" + preset.title
-                                                           + "\" could not be read or is not a Tamro preset.",
-                                                       bytes == nullptr ? error : 0, FileErrorText::Action::read));
+                             FileErrorText::withReason("The preset \"" + preset.title + "\" could not be read.", error,
+                                                       FileErrorText::Action::read));
+        return false;
+    }
+    PresetManagerModel::Payload payload;
+    if (!model->checkHeaderRules(bytes->getData(), bytes->getSize(), payload))
+    {
+        dialogs->showMessage("Preset not loaded", "The preset \"" + preset.title + "\" is not a Tamro preset.");
         return false;
     }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 QVFilemanager::Roots QVFilemanager::Roots::system()
 {
@@ -25,6 +27,34 @@ bool isMissing(const juce::File& f)
 {
     return f.getFullPathName().isEmpty() || !f.exists();
 }
+
+// Why a file of this kind and size is not read, as loadFileSync reports it;
+// 0 for a regular file that is neither empty nor too large.
+int reasonNotToRead(const struct stat& info)
+{
+    if (!S_ISREG(info.st_mode))
+        return S_ISDIR(info.st_mode) ? EISDIR : QVFilemanager::notAFile;
+    if (info.st_size <= 0)
+        return QVFilemanager::emptyFile;
+    if (info.st_size > QVFilemanager::maxFileSize)
+        return QVFilemanager::tooLarge;
+    return 0;
+}
+
+// A descriptor from open(2), closed when it goes; -1 when the open failed.
+struct OpenedFile
+{
+    explicit OpenedFile(int descriptor) : fd(descriptor) {}
+    ~OpenedFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    const int fd;
+};
 }
 
 void QVFilemanager::initLinux(const Roots& roots)
@@ -87,8 +117,8 @@ std::unique_ptr<juce::MemoryBlock> QVFilemanager::loadFileSync(const juce::Strin
     const auto file = userFolder.getChildFile(path);
     const auto fullPath = file.getFullPathName();
     const char* name = fullPath.toRawUTF8();
-    // What the name leads to is checked before the file is opened: special
-    // files are never opened (a pipe would block), oversized files never read.
+    // What the name leads to is checked before the file is opened, so that a
+    // device or a pipe is never opened at all.
     struct stat info {};
     if (::stat(name, &info) != 0)
     {
@@ -98,34 +128,50 @@ std::unique_ptr<juce::MemoryBlock> QVFilemanager::loadFileSync(const juce::Strin
             why = danglingLink;
         return nullptr;
     }
-    if (!S_ISREG(info.st_mode))
-    {
-        why = S_ISDIR(info.st_mode) ? EISDIR : notAFile;
+    why = reasonNotToRead(info);
+    if (why != 0)
         return nullptr;
-    }
-    const auto size = static_cast<juce::int64>(info.st_size);
-    if (size <= 0 || size > maxFileSize)
-    {
-        why = size > maxFileSize ? tooLarge : emptyFile;
-        return nullptr;
-    }
 
-    // JUCE's stream opens the file in its constructor with open(2) and keeps
-    // only the system's text: its errno is read right after.
-    errno = 0;
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
+    if (beforeOpenForTests)
+        beforeOpenForTests(file);
+
+    // The name may lead elsewhere by now: the opened file is checked again
+    // and read from the same descriptor. The open never waits (a pipe's would
+    // wait for a writer) and never makes a terminal the controlling one.
+    const OpenedFile opened(::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (opened.fd < 0)
     {
         why = errno;
         return nullptr;
     }
-
-    // One byte more than expected shows a file that grew in the meantime.
-    auto block = std::make_unique<juce::MemoryBlock>(static_cast<size_t>(size) + 1);
-    const auto read = in.read(block->getData(), static_cast<int>(size) + 1);
-    if (read != static_cast<int>(size))
+    if (::fstat(opened.fd, &info) != 0)
+    {
+        why = errno;
+        return nullptr;
+    }
+    why = reasonNotToRead(info);
+    if (why != 0)
         return nullptr;
 
-    block->setSize(static_cast<size_t>(size));
+    // One byte more than expected shows a file that grew in the meantime.
+    const auto size = static_cast<size_t>(info.st_size);
+    auto block = std::make_unique<juce::MemoryBlock>(size + 1);
+    auto* bytes = static_cast<char*>(block->getData());
+    size_t done = 0;
+    while (done < size + 1)
+    {
+        const auto got = ::read(opened.fd, bytes + done, size + 1 - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return nullptr;
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    if (done != size)
+        return nullptr;
+
+    block->setSize(size);
     return block;
 }

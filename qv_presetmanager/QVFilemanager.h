@@ -1,5 +1,6 @@
 #pragma once
 #include <juce_core/juce_core.h>
+#include <functional>
 #include <memory>
 
 // The preset manager's file utility: resolves the product's folders once,
@@ -54,6 +55,11 @@ public:
     // ELOOP for links that lead in a loop, or what finding or opening it
     // said), or 0 when no reason is known (a file that changed).
     std::unique_ptr<juce::MemoryBlock> loadFileSync(const juce::String& path, int* error = nullptr) const;
+
+    // For tests only: loadFileSync calls it with the file after it has
+    // checked the name and before it opens the file, so that a test can
+    // change what the name leads to in between. Nothing else sets it.
+    std::function<void(const juce::File&)> beforeOpenForTests;
 
     const juce::File& getUserFolder() const { return userFolder; }
     const juce::File& getSharedFolder() const { return sharedFolder; }

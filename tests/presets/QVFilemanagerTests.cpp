@@ -1,6 +1,11 @@
 #include "PresetTestSupport.h"
+#include "common/Deadlines.h"
 #include "qv_presetmanager/QVFilemanager.h"
+#include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <functional>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +125,89 @@ TEST(QVFilemanager, LoadFileSyncNeverOpensAFifo)
     ASSERT_EQ(mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
     // Opening a fifo without a writer would block for ever.
     EXPECT_EQ(fm.loadFileSync(fifo.getFullPathName()), nullptr);
+}
+
+TEST(QVFilemanager, LoadFileSyncJudgesTheFileItOpensNotTheOneItChecked)
+{
+    TempRoots tmp;
+    QVFilemanager fm("Tamro", "", tmp.roots());
+    const auto file = tmp.root().getChildFile("swapped.tamropreset");
+    const auto preset = makePresetFile(makeChunk(7));
+
+    // What takes the checked file's place before it is opened.
+    const struct
+    {
+        const char* what;
+        std::function<void(const juce::File&)> swap;
+        int reason;  // 0: the file is read
+    } cases[] = {
+        { "nothing changes", [](const juce::File&) {}, 0 },
+        { "a named pipe without a writer",
+          [](const juce::File& f) {
+              ASSERT_TRUE(f.deleteFile());
+              ASSERT_EQ(::mkfifo(f.getFullPathName().toRawUTF8(), 0600), 0);
+          },
+          QVFilemanager::notAFile },
+        { "a link to a device",
+          [](const juce::File& f) {
+              ASSERT_TRUE(f.deleteFile());
+              ASSERT_TRUE(juce::File("/dev/null").createSymbolicLink(f, true));
+          },
+          QVFilemanager::notAFile },
+        { "a folder",
+          [](const juce::File& f) {
+              ASSERT_TRUE(f.deleteFile());
+              ASSERT_TRUE(f.createDirectory().wasOk());
+          },
+          EISDIR },
+        { "a file larger than 64 KiB",
+          [](const juce::File& f) { writeFile(f, makeChunk(8, QVFilemanager::maxFileSize + 1)); },
+          QVFilemanager::tooLarge },
+        { "the same file, emptied",
+          [](const juce::File& f) { ASSERT_EQ(::truncate(f.getFullPathName().toRawUTF8(), 0), 0); },
+          QVFilemanager::emptyFile },
+        { "nothing at all", [](const juce::File& f) { ASSERT_TRUE(f.deleteFile()); }, ENOENT },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(file.deleteRecursively());
+        writeFile(file, preset);
+        fm.beforeOpenForTests = c.swap;
+
+        // Loaded on a thread of its own, so that a load that blocks fails
+        // the test instead of hanging it.
+        auto loaded = std::async(std::launch::async, [&fm, &file] {
+            int why = -100;
+            auto block = fm.loadFileSync(file.getFullPathName(), &why);
+            return std::make_pair(std::move(block), why);
+        });
+        // A load ends within moments; the deadline only tells one that
+        // blocks, and must hold on a busy machine.
+        if (loaded.wait_for(std::chrono::milliseconds(kStateDeadlineMs)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "the load blocked";
+            // A writer that comes and goes lets a blocked open and read end.
+            while (loaded.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+            {
+                const int writer = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+            continue;
+        }
+
+        const auto [block, why] = loaded.get();
+        EXPECT_EQ(why, c.reason);
+        if (c.reason != 0)
+        {
+            EXPECT_EQ(block, nullptr);
+            continue;
+        }
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(*block, preset);
+    }
 }
 
 TEST(QVFilemanager, NamesThatAreNotUtf8AreSkippedWithoutAnAssertion)

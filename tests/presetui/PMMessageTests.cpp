@@ -61,7 +61,7 @@ TEST(PMMessageWrap, LinesFitTheWidthAndKeepEveryCharacterBreakingWordsOnlyWhenTh
     } cases[] = {
         { "a short text", "Title not usable.", 230.0f, 1, 1 },
         { "a sentence and its reason",
-          "The preset \"Beta\" could not be read or is not a Tamro preset. There is no permission to read it.",
+          "The preset \"Beta\" could not be read. There is no permission to read it.",
           230.0f, 2, 6 },
         { "a long path", exportMessage(longPath), 230.0f, 4, 40 },
         { "a path with no place to break", juce::String::repeatedString("x", 200), 230.0f, 2, 200 },
@@ -133,8 +133,8 @@ TEST_F(MessageBox, ALongMessageWrapsAndItsBoxGrowsInsideTheEditorInBothLayouts)
         juce::String text;
     } messages[] = {
         { "a long title and a reason", "The preset \"Slow Strings For A Quiet Evening By The Sea, With A Very Long "
-                                       "Name\" could not be read or is not a Tamro preset. There is no permission "
-                                       "to read it." },
+                                       "Name That Goes On And On\" could not be read. There is no permission to "
+                                       "read it." },
         { "an export to a long path", exportMessage(longPath) },
         { "an export to an endless path", exportMessage(endlessPath) },
     };

@@ -167,6 +167,8 @@ TEST_F(PresetFailureMessages, SayWhyTheFolderOrTheDiskRefusedTheWrite)
           exportText + kDiskFull },
     };
 
+    // Rows that need rights root cannot drop here; the others still run.
+    juce::StringArray notRun;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -183,10 +185,16 @@ TEST_F(PresetFailureMessages, SayWhyTheFolderOrTheDiskRefusedTheWrite)
             return dialogLog.messages.joinIntoString("\n").toStdString();
         });
         if (said == "<limit not applied>")
-            GTEST_SKIP() << "cannot drop root's rights to show a folder that cannot be written";
+        {
+            notRun.add(c.what);
+            continue;
+        }
         EXPECT_EQ(juce::String(said), c.said);
         EXPECT_EQ(roots.snapshot(), before) << "nothing changed on disk";
     }
+    if (!notRun.isEmpty())
+        GTEST_SKIP() << "cannot drop root's rights to show a folder that cannot be written; not run: "
+                     << notRun.joinIntoString("; ").toStdString();
 }
 
 TEST_F(PresetFailureMessages, SayTheOneReasonOnceAndShowItAfterTheFirstWordsInBothLayouts)
@@ -250,22 +258,28 @@ TEST_F(PresetFailureMessages, SayTheOneReasonOnceAndShowItAfterTheFirstWordsInBo
               betaFile().deleteFile();
               click(presetRow(1));
           },
-          "Preset not loaded", "The preset \"Beta\" could not be read or is not a Tamro preset.",
-          "The file is missing." },
+          "Preset not loaded", "The preset \"Beta\" could not be read.", "The file is missing." },
         { "a list click on a preset whose file was emptied", Limit::none, leads, fullLayout,
           [&] {
               ASSERT_TRUE(betaFile().deleteFile() && betaFile().create().wasOk());
               click(presetRow(1));
           },
-          "Preset not loaded", "The preset \"Beta\" could not be read or is not a Tamro preset.",
-          "The file is empty." },
+          "Preset not loaded", "The preset \"Beta\" could not be read.", "The file is empty." },
+        { "a list click on a preset whose file became a named pipe", Limit::none, leads, fullLayout,
+          [&] {
+              ASSERT_TRUE(betaFile().deleteFile());
+              ASSERT_EQ(::mkfifo(betaFile().getFullPathName().toRawUTF8(), 0600), 0);
+              click(presetRow(1));
+          },
+          "Preset not loaded", "The preset \"Beta\" could not be read.",
+          "It is a pipe, a device or a socket, not a file." },
         // Read, but not a preset: the first sentence says all there is.
         { "a list click on a broken preset", Limit::none, leads, fullLayout,
           [&] {
               corrupt(betaFile());
               click(presetRow(1));
           },
-          "Preset not loaded", "The preset \"Beta\" could not be read or is not a Tamro preset.", "" },
+          "Preset not loaded", "The preset \"Beta\" is not a Tamro preset.", "" },
         // A write that failed without a system error gives no reason.
         { "a save that failed without a system error", Limit::none, user, fullLayout,
           [&] {
@@ -278,6 +292,8 @@ TEST_F(PresetFailureMessages, SayTheOneReasonOnceAndShowItAfterTheFirstWordsInBo
         { "export into a long path, small layout", Limit::none, leads, smallLayout, exportDeep, "Export failed",
           exportSentence, "Its folder is missing or was moved." },
     };
+    // Rows that need rights root cannot drop here; the others still run.
+    juce::StringArray notRun;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -298,7 +314,10 @@ TEST_F(PresetFailureMessages, SayTheOneReasonOnceAndShowItAfterTheFirstWordsInBo
         };
         const auto result = juce::String(c.limit == Limit::none ? act() : textFromChild(act));
         if (result == "<limit not applied>")
-            GTEST_SKIP() << "cannot drop root's rights to show a file that cannot be read";
+        {
+            notRun.add(c.what);
+            continue;
+        }
         const auto said = result.upToFirstOccurrenceOf("\x1e", false, false);
         const auto text = c.reason.isEmpty() ? c.sentence : c.sentence + " " + c.reason;
         EXPECT_EQ(said, c.title + ": " + text);
@@ -320,4 +339,7 @@ TEST_F(PresetFailureMessages, SayTheOneReasonOnceAndShowItAfterTheFirstWordsInBo
             EXPECT_EQ(occurrences(shown, withoutSpaces(c.reason)), 1) << shown;
         }
     }
+    if (!notRun.isEmpty())
+        GTEST_SKIP() << "cannot drop root's rights to show a file that cannot be read; not run: "
+                     << notRun.joinIntoString("; ").toStdString();
 }

@@ -84,14 +84,14 @@ TEST_F(PresetMessages, EachFailureSaysWhatFailedInsideTheEditor)
               corrupt(betaFile());
               click(presetRow(1));
           },
-          "Preset not loaded", "The preset \"Beta\" could not be read or is not a Tamro preset." },
+          "Preset not loaded", "The preset \"Beta\" is not a Tamro preset." },
         { "the next arrow with the browser closed",
           [this] {
               open(leads, 0);
               corrupt(betaFile());
               click(view().revealButton.nextButton);
           },
-          "Preset not loaded", "The preset \"Beta\" could not be read or is not a Tamro preset." },
+          "Preset not loaded", "The preset \"Beta\" is not a Tamro preset." },
         { "save into a folder that refuses the write",
           [this] {
               open(user, 0);
