@@ -1,4 +1,5 @@
 #include "qv_presetmanager/QVFilemanager.h"
+#include "qv_presetmanager/QVPath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -114,7 +115,8 @@ std::unique_ptr<juce::MemoryBlock> QVFilemanager::loadFileSync(const juce::Strin
     int& why = error != nullptr ? *error : ignored;
     why = 0;
 
-    const auto file = userFolder.getChildFile(path);
+    // A relative path is below userFolder whatever its first character.
+    const auto file = QVPath::resolve(userFolder, path);
     const auto fullPath = file.getFullPathName();
     const char* name = fullPath.toRawUTF8();
     // What the name leads to is checked before the file is opened, so that a
@@ -164,7 +166,10 @@ std::unique_ptr<juce::MemoryBlock> QVFilemanager::loadFileSync(const juce::Strin
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
+        {
+            why = errno;
             return nullptr;
+        }
         if (got == 0)
             break;
         done += static_cast<size_t>(got);

@@ -53,7 +53,8 @@ public:
     // it is read. A relative path is taken below userFolder. error, when
     // given, gets why it failed: a ReadFailure, an errno (ENOENT, EISDIR,
     // ELOOP for links that lead in a loop, or what finding or opening it
-    // said), or 0 when no reason is known (a file that changed).
+    // said, or what reading it said), or 0 when no reason is known (a file
+    // that changed).
     std::unique_ptr<juce::MemoryBlock> loadFileSync(const juce::String& path, int* error = nullptr) const;
 
     // For tests only: loadFileSync calls it with the file after it has

@@ -89,6 +89,7 @@ TEST(QVFilemanager, LoadFileSyncReadsOnlyWholeSmallFiles)
     dir.getChildFile("empty").create();
     dir.getChildFile("folder").createDirectory();
     writeFile(fm.getUserFolder().getChildFile("relative.bin"), makeChunk(6, 10));
+    writeFile(juce::File(fm.getUserFolder().getFullPathName() + "/~tilde.bin"), makeChunk(7, 12));
 
     struct Case { juce::String path; juce::int64 expectedSize; };  // -1: null
     const Case cases[] = {
@@ -99,6 +100,8 @@ TEST(QVFilemanager, LoadFileSyncReadsOnlyWholeSmallFiles)
         { dir.getChildFile("folder").getFullPathName(), -1 },
         { dir.getChildFile("missing").getFullPathName(), -1 },
         { "relative.bin", 10 },
+        // Below the user folder too, not in a home folder.
+        { "~tilde.bin", 12 },
         { "", -1 },  // the user folder itself
     };
     for (const auto& c : cases)
@@ -111,7 +114,8 @@ TEST(QVFilemanager, LoadFileSyncReadsOnlyWholeSmallFiles)
             continue;
         }
         ASSERT_NE(block, nullptr);
-        const auto file = juce::File::isAbsolutePath(c.path) ? juce::File(c.path) : fm.getUserFolder().getChildFile(c.path);
+        const auto file = c.path.startsWithChar('/') ? juce::File(c.path)
+                                                     : juce::File(fm.getUserFolder().getFullPathName() + "/" + c.path);
         EXPECT_EQ(*block, readFile(file));
         EXPECT_EQ((juce::int64) block->getSize(), c.expectedSize);
     }
