@@ -338,6 +338,8 @@ void PMFileBrowser::adaptBrowser()
             const juce::ScopedValueSetter<int> calling(browserCalling, browserCalling + 1);
             confirm();
         };
+        // Both as they are pressed, on the name as it is then.
+        nameKeys.attach(*name, name->onReturnKey, name->onEscapeKey);
         // The field keeps what was typed when it loses focus (JUCE's browser
         // would put the name of the file selected in the list back, and the
         // window loses focus on every click under a click-to-focus window

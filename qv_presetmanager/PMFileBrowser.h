@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include "qv_presetmanager/PMFieldKeys.h"
 #include "qv_presetmanager/PMFocusRing.h"
 #include "qv_presetmanager/PMModalDialogue.h"
 #include "qv_presetmanager/PMSimpleButton.h"
@@ -188,5 +189,7 @@ private:
     Callback callback;
     // How deep JUCE's browser is calling this panel: it must not be deleted then.
     int browserCalling = 0;
+    // Return and Escape act on the name as it is when they are pressed.
+    PMFieldKeys nameKeys;
     PMFocusRing focusRing { *this };
 };
