@@ -1,6 +1,7 @@
 #include "qv_presetmanager/PMFileBrowser.h"
 #include "qv_presetmanager/PMFocusKeeper.h"
 #include "qv_presetmanager/PMResources.h"
+#include <utility>
 
 // JUCE's file browser, whose parts this class lays out again after JUCE's
 // own layout: the folder line in place of the hidden path box, and in the
@@ -520,6 +521,25 @@ bool PMFileBrowser::keyPressed(const juce::KeyPress& key)
         return true;
     }
     return false;
+}
+
+void PMFileBrowser::focusOfChildComponentChanged(FocusChangeType cause)
+{
+    // Called when focus comes into the panel or leaves it.
+    auto* name = getNameField();
+    const auto away = std::exchange(nameWhenAway, {});
+    if (name == nullptr)
+        return;
+    if (name->hasKeyboardFocus(false))
+    {
+        // Given back by the window (a click selects all, as JUCE's field does).
+        if (cause == focusChangedDirectly && away.getComponent() == name)
+            away.restore();
+        return;
+    }
+    // The window has lost focus while the field had it.
+    if (juce::Component::getCurrentlyFocusedComponent() == nullptr)
+        nameWhenAway = PMFocusKeeper::Place::ofFocus(name);
 }
 
 void PMFileBrowser::paint(juce::Graphics& g)

@@ -360,3 +360,19 @@ TEST_F(FileBrowserThroughHostTest, SaveAsSavesTheTitleTypedBeforeReturnInABurstO
         EXPECT_EQ(presetsBelow(userPresets), "my.tamropreset");
     }
 }
+
+TEST_F(FileBrowserThroughHostTest, ALayoutSwitchLeavesTheKeyboardWithTheWindowTheUserTypesIn)
+{
+    // A name is typed, then the user goes on typing in another window while
+    // the host switches the layout: the plug-in must not take the keyboard.
+    for (size_t i = 0; i < std::size(kLayouts); ++i)
+    {
+        const auto& layout = kLayouts[i];
+        const auto& otherLayout = kLayouts[1 - i];
+        SCOPED_TRACE(juce::String(layout.name) + " to " + otherLayout.name);
+        auto steps = openFileBrowser(layout, true);
+        steps.addArray({ clickOn(layout.nameField), "type=my", "focus-other-window", otherLayout.size,
+                         waitFor(otherLayout.cancelButton), "expect-other-window-focused", "close" });
+        host(steps);
+    }
+}

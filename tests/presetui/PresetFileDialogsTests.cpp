@@ -1310,6 +1310,70 @@ TEST_F(EmbeddedFileBrowser, ALayoutSwitchKeepsTheFocusedPartItsTextAndItsCaret)
             }
 }
 
+TEST_F(EmbeddedFileBrowser, ALayoutSwitchWhileTheWindowIsAwayLeavesTheFocusAloneAndTypingGoesOnWhenItIsBack)
+{
+    // The user types in another window while the host switches the layout:
+    // the plug-in must not ask for the focus. Back in the plug-in's window,
+    // focus is where it was, a name field with its caret and selection.
+    KeyboardWindow window(provider.main);
+    struct Part
+    {
+        const char* what;
+        std::function<juce::Component*(PMFileBrowser&)> find;
+        int caret;
+        juce::Range<int> selection;
+    };
+    const Part parts[] = {
+        { "name field, caret inside", [](PMFileBrowser& b) { return b.getNameField(); }, 2, {} },
+        { "name field, selection", [](PMFileBrowser& b) { return b.getNameField(); }, 5, { 2, 5 } },
+        { "list", [](PMFileBrowser& b) { return b.getFileList(); }, 0, {} },
+    };
+    for (const auto* first : { &fullLayout, &smallLayout })
+        for (const auto& part : parts)
+        {
+            const auto* other = first == &fullLayout ? &smallLayout : &fullLayout;
+            SCOPED_TRACE(juce::String(first->name) + " to " + other->name + ", " + part.what);
+            open(leads, 0);
+            place(*first);
+            click(view().panel.exportButton);
+            browser().setRoot(exportsFolder());
+            listedNames();
+            window.type("mypreset");
+            auto* focused = part.find(fileBrowser());
+            ASSERT_NE(focused, nullptr);
+            focused->grabKeyboardFocus();
+            if (focused == &nameField())
+            {
+                nameField().setCaretPosition(part.selection.isEmpty() ? part.caret : part.selection.getStart());
+                if (!part.selection.isEmpty())
+                    nameField().setHighlightedRegion(part.selection);
+            }
+            ASSERT_TRUE(focused->hasKeyboardFocus(false));
+
+            window.loseFocus();
+            place(*other);
+            ASSERT_TRUE(fileBrowser().isShowing());
+            EXPECT_FALSE(window.hasFocus()) << "the plug-in took the focus";
+            EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), nullptr);
+
+            window.regainFocus();
+            EXPECT_TRUE(focused->hasKeyboardFocus(false));
+            EXPECT_EQ(nameField().getText(), "mypreset");
+            if (focused == &nameField())
+            {
+                EXPECT_EQ(nameField().getCaretPosition(), part.caret);
+                EXPECT_EQ(nameField().getHighlightedRegion(), part.selection.isEmpty() ? juce::Range<int>(part.caret, part.caret)
+                                                                                       : part.selection);
+                window.type("X");
+                EXPECT_EQ(nameField().getText(),
+                          juce::String("mypreset").replaceSection(part.selection.isEmpty() ? part.caret : part.selection.getStart(),
+                                                                  part.selection.getLength(), "X"));
+            }
+            fileBrowser().close();
+            runPendingMessages();
+        }
+}
+
 namespace
 {
 // The code of a C++ source without its comments (a string that holds "//"

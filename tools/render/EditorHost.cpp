@@ -615,7 +615,11 @@ bool EditorHost::focusOtherWindow(int timeoutMilliseconds, juce::String& error)
     XFlush(display);
     juce::String focusedInstead;
     if (idleUntil([&] { return otherWindowHasFocus(focusedInstead); }, timeoutMilliseconds))
+    {
+        // The editor hears that its window lost the focus.
+        idleFor(kIdleIntervalMs);
         return true;
+    }
     error = "the other window did not get the input focus within " + juce::String(timeoutMilliseconds)
           + " ms (it is on " + focusedInstead + ")";
     return false;
