@@ -4,6 +4,8 @@
 #include "qv_presetmanager/PMResources.h"
 #include "qv_presetmanager/QVPath.h"
 
+#include <utility>
+
 // JUCE's file browser, whose parts this class lays out again after JUCE's
 // own layout: the folder line in place of the hidden path box, and in the
 // compact layout the name field beside it.
@@ -346,6 +348,8 @@ void PMFileBrowser::adaptBrowser()
             const juce::ScopedValueSetter<int> calling(browserCalling, browserCalling + 1);
             confirm();
         };
+        // Both as they are pressed, on the name as it is then.
+        nameKeys.attach(*name, name->onReturnKey, name->onEscapeKey);
         // The field keeps what was typed when it loses focus (JUCE's browser
         // would put the name of the file selected in the list back, and the
         // window loses focus on every click under a click-to-focus window
@@ -538,6 +542,25 @@ bool PMFileBrowser::keyPressed(const juce::KeyPress& key)
         return true;
     }
     return false;
+}
+
+void PMFileBrowser::focusOfChildComponentChanged(FocusChangeType cause)
+{
+    // Called when focus comes into the panel or leaves it.
+    auto* name = getNameField();
+    const auto away = std::exchange(nameWhenAway, {});
+    if (name == nullptr)
+        return;
+    if (name->hasKeyboardFocus(false))
+    {
+        // Given back by the window (a click selects all, as JUCE's field does).
+        if (cause == focusChangedDirectly && away.getComponent() == name)
+            away.restore();
+        return;
+    }
+    // The window has lost focus while the field had it.
+    if (juce::Component::getCurrentlyFocusedComponent() == nullptr)
+        nameWhenAway = PMFocusKeeper::Place::ofFocus(name);
 }
 
 void PMFileBrowser::paint(juce::Graphics& g)

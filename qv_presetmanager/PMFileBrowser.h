@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include "qv_presetmanager/PMFieldKeys.h"
+#include "qv_presetmanager/PMFocusKeeper.h"
 #include "qv_presetmanager/PMFocusRing.h"
 #include "qv_presetmanager/PMModalDialogue.h"
 #include "qv_presetmanager/PMSimpleButton.h"
@@ -140,6 +142,9 @@ public:
     void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
     bool keyPressed(const juce::KeyPress& key) override;
+    // Gives the name field its caret and selection back when its window
+    // gives it focus again (see nameWhenAway).
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
     void buttonClick(PMSimpleButton* button) override;
     void modalViewResponse(int response, int first, int second) override;
 
@@ -192,5 +197,12 @@ private:
     Callback callback;
     // How deep JUCE's browser is calling this panel: it must not be deleted then.
     int browserCalling = 0;
+    // Return and Escape act on the name as it is when they are pressed.
+    PMFieldKeys nameKeys;
+    // The name field, its caret and its selection, while its window is
+    // without focus. JUCE's field selects all of its text whenever it gains
+    // focus, also when the window gives it back: typing would replace the
+    // name instead of going on where it was.
+    PMFocusKeeper::Place nameWhenAway;
     PMFocusRing focusRing { *this };
 };

@@ -29,13 +29,23 @@ void PMFocusKeeper::keep(juce::Component& c)
 
 PMFocusKeeper::Place PMFocusKeeper::Place::ofFocus(const juce::Component* area)
 {
-    Place place;
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     // No focus while the window has just lost it (a click's focus change in
     // progress): the part the window gives it back to.
     if (auto* peer = area != nullptr && focused == nullptr ? area->getPeer() : nullptr)
         if (auto* last = peer->getLastFocusedSubcomponent(); last->getWantsKeyboardFocus())
             focused = last;
+    return at(focused, area);
+}
+
+PMFocusKeeper::Place PMFocusKeeper::Place::ofCurrentFocus(const juce::Component* area)
+{
+    return at(juce::Component::getCurrentlyFocusedComponent(), area);
+}
+
+PMFocusKeeper::Place PMFocusKeeper::Place::at(juce::Component* focused, const juce::Component* area)
+{
+    Place place;
     if (focused == nullptr || (area != nullptr && focused != area && !area->isParentOf(focused)))
         return place;
     place.component = focused;

@@ -40,6 +40,10 @@ public:
         // window has just lost focus (a click's focus change in progress),
         // the part the window will give focus back to.
         static Place ofFocus(const juce::Component* area = nullptr);
+        // As ofFocus, but only a component that has focus now: an empty place
+        // while the window is without focus, which may be because the user
+        // is typing in another window.
+        static Place ofCurrentFocus(const juce::Component* area = nullptr);
 
         // Gives focus back to the component while it is showing, kept as
         // keep() does, with the caret and selection of a text field; false
@@ -49,6 +53,9 @@ public:
         juce::Component* getComponent() const { return component.getComponent(); }
 
     private:
+        // focused, when it is area or inside it (anywhere without area).
+        static Place at(juce::Component* focused, const juce::Component* area);
+
         juce::Component::SafePointer<juce::Component> component;
         int caret = 0;
         juce::Range<int> selection;

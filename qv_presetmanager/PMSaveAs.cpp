@@ -27,6 +27,8 @@ PMSaveAs::PMSaveAs() : messageFont(PMResources::regularFont(12.0f))
     // (without this, it took focus to a part of the editor behind the
     // dialog, and typing and Escape no longer reached the dialog).
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+    fieldKeys.attach(
+        textInput, [this] { textEditorReturnKeyPressed(textInput); }, [this] { textEditorEscapeKeyPressed(textInput); });
 }
 
 PMSaveAs::~PMSaveAs()
@@ -97,7 +99,9 @@ void PMSaveAs::textEditorTextChanged(juce::TextEditor&)
 
 void PMSaveAs::textEditorReturnKeyPressed(juce::TextEditor&)
 {
-    // Return saves a new title; it never overwrites.
+    // Return saves a new title; it never overwrites. The buttons may not
+    // have followed the last keys yet: they follow the text first.
+    validateTextAndSetStates();
     if (saveButton.isVisible() && saveButton.isButtonEnabled())
         buttonClick(&saveButton);
 }

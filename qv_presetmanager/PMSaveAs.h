@@ -1,6 +1,7 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include "qv_presetmanager/PMFieldKeys.h"
 #include "qv_presetmanager/PMSimpleButton.h"
 
 // The save-as dialog: a title field with Cancel and Save, or Overwrite when a
@@ -50,6 +51,8 @@ private:
     void setMessage(const juce::String& text);
     void save();
 
+    // Return and Escape act on the title as it is when they are pressed.
+    PMFieldKeys fieldKeys;
     std::unique_ptr<juce::MemoryBlock> state;
     int category = -1;
     juce::String message;

@@ -295,8 +295,11 @@ void PresetManagerView::placeFileBrowser()
         return;
     // Moving it takes focus from it: the part that had focus gets it back as
     // it was (a name field with its caret and selection), so that typing
-    // goes on where it was.
-    const auto focus = PMFocusKeeper::Place::ofFocus(&fileBrowser);
+    // goes on where it was. Only when a part of it has focus now: while the
+    // window is without focus the user may be typing in another window, and
+    // asking for focus would take the keyboard from there. The window gives
+    // focus back to that part itself when it gets the focus again.
+    const auto focus = PMFocusKeeper::Place::ofCurrentFocus(&fileBrowser);
     parent->addAndMakeVisible(fileBrowser);
     // A message that is up stays in front.
     if (isMessageShown())

@@ -9,6 +9,7 @@
 #include "qv_presetmanager/PMList.cpp"
 #include "qv_presetmanager/PMScrollableList.cpp"
 #include "qv_presetmanager/PMPanel.cpp"
+#include "qv_presetmanager/PMFieldKeys.cpp"
 #include "qv_presetmanager/PMSaveAs.cpp"
 #include "qv_presetmanager/PMFocusRing.cpp"
 #include "qv_presetmanager/PMModalDialogue.cpp"

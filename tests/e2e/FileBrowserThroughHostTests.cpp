@@ -33,6 +33,12 @@ struct Layout
     const char* size;
     // The middle of Replace in the question asked before a file is replaced.
     juce::Point<int> replaceAnswer;
+    // The browser's "Save as", and the save-as dialog's Save, green while
+    // the title can be saved.
+    juce::Point<int> saveAsButton;
+    Probe saveAsSave;
+    // The first row of the preset list, highlighted once selected.
+    Probe firstPreset;
 };
 
 // The small layout: the tab bar's selected first tab is drawn.
@@ -40,10 +46,12 @@ constexpr Probe kSmallLayoutTab { 40, 16, 0x636a6e };
 
 const Layout kLayouts[] = {
     { "full", {}, { 880, 319 }, { 890, 30, 0x243747 }, { 968, 37 }, { 914, 22, 0xc0483f }, { 968, 22, 0x3f9a5a },
-      { 990, 306 }, { 850, 90 }, "size=1024/335", { 954, 205 } },
+      { 990, 306 }, { 850, 90 }, "size=1024/335", { 954, 205 }, { 822, 37 }, { 915, 198, 0x3f9a5a },
+      { 900, 88, 0x555555 } },
     // The file browser lies over the whole editor there.
     { "small", { "size=570/177", waitFor(kSmallLayoutTab) }, { 420, 16 }, { 442, 30, 0x243747 }, { 514, 37 },
-      { 460, 22, 0xc0483f }, { 514, 22, 0x3f9a5a }, { 540, 52 }, { 200, 81 }, "size=570/177", { 376, 126 } },
+      { 460, 22, 0xc0483f }, { 514, 22, 0x3f9a5a }, { 540, 52 }, { 200, 81 }, "size=570/177", { 376, 126 },
+      { 368, 37 }, { 462, 118, 0x3f9a5a }, { 420, 88, 0x555555 } },
 };
 
 juce::String clickOn(juce::Point<int> p)
@@ -366,5 +374,63 @@ TEST_F(FileBrowserThroughHostTest, TypingGoesOnWhereItWasAcrossLayoutSwitches)
                          "wait-file=" + exported.getFullPathName(), "close" });
         host(steps);
         EXPECT_EQ(presetsBelow(folder), "mypresetX.tamropreset");
+    }
+}
+
+TEST_F(FileBrowserThroughHostTest, KeysRightAfterReturnGoToTheReplaceQuestionNotIntoTheName)
+{
+    // A fast typist on a host that lags: the name, Return and more keys reach
+    // the plug-in together. Return asks about the name typed before it; the
+    // keys after it go to the question. Cancelled, the field still holds that
+    // name, and one more key and Return export it.
+    const auto good = presetAtHome("good.tamropreset");
+    const auto good2 = folder.getChildFile("good2.tamropreset");
+    const auto before = good.loadFileAsString();
+    for (const auto& layout : kLayouts)
+    {
+        SCOPED_TRACE(layout.name);
+        for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "*.tamropreset"))
+            if (f != good)
+                f.deleteFile();
+        auto steps = openFileBrowser(layout, true);
+        steps.addArray({ clickOn(layout.nameField), "keys=g/o/o/d/Return/z/z", waitFor(dimmed(layout.cancelButton)),
+                         "key=Escape", waitFor(layout.cancelButton), "type=2", "key=Return",
+                         "wait-file=" + good2.getFullPathName(), waitFor(layout.loadButton), "close" });
+        host(steps);
+        EXPECT_EQ(presetsBelow(folder), "good.tamropreset, good2.tamropreset");
+        EXPECT_EQ(good.loadFileAsString(), before);
+    }
+}
+
+TEST_F(FileBrowserThroughHostTest, SaveAsSavesTheTitleTypedBeforeReturnInABurstOfKeys)
+{
+    // The same typist in the save-as dialog: the user preset is saved under
+    // the title typed before Return, and the list selects it.
+    const auto userPresets = folder.getChildFile(".config/Quorvanda/Tamro/User Presets");
+    for (const auto& layout : kLayouts)
+    {
+        SCOPED_TRACE(layout.name);
+        userPresets.deleteRecursively();
+        auto steps = openBrowser(layout);
+        steps.addArray({ clickOn(layout.saveAsButton), waitFor(layout.saveAsSave), "keys=m/y/Return/z/z",
+                         waitFor(layout.firstPreset), "close" });
+        host(steps);
+        EXPECT_EQ(presetsBelow(userPresets), "my.tamropreset");
+    }
+}
+
+TEST_F(FileBrowserThroughHostTest, ALayoutSwitchLeavesTheKeyboardWithTheWindowTheUserTypesIn)
+{
+    // A name is typed, then the user goes on typing in another window while
+    // the host switches the layout: the plug-in must not take the keyboard.
+    for (size_t i = 0; i < std::size(kLayouts); ++i)
+    {
+        const auto& layout = kLayouts[i];
+        const auto& otherLayout = kLayouts[1 - i];
+        SCOPED_TRACE(juce::String(layout.name) + " to " + otherLayout.name);
+        auto steps = openFileBrowser(layout, true);
+        steps.addArray({ clickOn(layout.nameField), "type=my", "focus-other-window", otherLayout.size,
+                         waitFor(otherLayout.cancelButton), "expect-other-window-focused", "close" });
+        host(steps);
     }
 }

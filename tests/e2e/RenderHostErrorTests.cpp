@@ -91,6 +91,17 @@ TEST_F(RenderHostTest, BadInputsFailWithAMessage)
         { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,wait-not-colour=10/10/ff0000/x" }, 2, "--editor-sequence needs" },
         { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "wait-not-colour=10/10/ff0000,open" }, 2, "--editor-sequence needs" },
         { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,wait-file=" }, 2, "--editor-sequence needs" },
+        // Keys together, and the other window: keys= needs names, all of
+        // them; the other window is focused with the editor open, and its
+        // focus checked only after that.
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,keys=" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,keys=a//b" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "keys=a/b,open" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "focus-other-window,open" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,focus-other-window=1" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,expect-other-window-focused" }, 2, "--editor-sequence needs" },
+        { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open,expect-other-window-focused,focus-other-window" }, 2,
+          "--editor-sequence needs" },
         { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open", "--wait-ms", "-1" }, 2, "--wait-ms needs a whole number" },
         { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open", "--wait-ms", "soon" }, 2, "--wait-ms needs a whole number" },
         { { "--plugin", plugin().getFullPathName(), "--editor-sequence", "open", "--wait-ms", "2.5" }, 2, "--wait-ms needs a whole number" },
@@ -116,7 +127,8 @@ TEST_F(EditorHostTest, StepThatCannotHoldFailsTheRunNamingItself)
     // Waits that never hold end the run once --wait-ms passed, with exit
     // status 1 and a message that names the step and what the host saw, and,
     // with the editor open, a picture of it in the file the message names.
-    // A key the keyboard has not fails at once.
+    // A key the keyboard has not fails at once, and so does the other
+    // window's focus once a click in the editor has taken it.
     const juce::String never = file("never").getFullPathName();
     const struct
     {
@@ -124,6 +136,11 @@ TEST_F(EditorHostTest, StepThatCannotHoldFailsTheRunNamingItself)
         juce::String failedStep;
         const char* saw;
         bool picture;
+        // --wait-ms: short where a wait is to fail.
+        int waitMs = 300;
+        // It waits for a colour of the plain look (the host's machine-wide
+        // folder must be the test's, without the editor's art).
+        bool plainLook = false;
     } cases[] = {
         // No pixel of the editor is this colour at this point ...
         { "open,wait-colour=10/10/010203/0", "step 2 wait-colour=10/10/010203/0", "stayed other than 010203 (it was ", true },
@@ -133,11 +150,20 @@ TEST_F(EditorHostTest, StepThatCannotHoldFailsTheRunNamingItself)
         { "open,wait-file=" + never, "step 2 wait-file=" + never, "did not appear", true },
         { "open,close,wait-file=" + never, "step 3 wait-file=" + never, "did not appear", false },
         { "open,key=NoSuchKey", "step 2 key=NoSuchKey", "no such key", false },
+        { "open,keys=a/NoSuchKey", "step 2 keys=a/NoSuchKey", "no such key", false },
+        // The click opens the preset browser: once it is drawn, the click
+        // has reached the plug-in.
+        { "open,focus-other-window,click=880/319,wait-colour=890/30/243747,expect-other-window-focused",
+          "step 5 expect-other-window-focused", "editor's host window", false, kHostWaitMs, true },
     };
+    juce::String noOwnFolder;
+    const bool plainLook = hostGetsOwnMachineFolder(noOwnFolder);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.sequence);
-        const auto r = render({ "--editor-sequence", c.sequence, "--idle-ms", "10", "--wait-ms", "300" });
+        if (c.plainLook && ! plainLook)
+            continue;
+        const auto r = render({ "--editor-sequence", c.sequence, "--idle-ms", "10", "--wait-ms", juce::String(c.waitMs) });
         EXPECT_EQ(r.exitCode, 1) << r.output;
         const auto message = r.output.fromFirstOccurrenceOf("error: ", false, false).upToFirstOccurrenceOf("\n", false, false);
         EXPECT_TRUE(message.startsWith(c.failedStep + ": ")) << r.output;
@@ -145,7 +171,7 @@ TEST_F(EditorHostTest, StepThatCannotHoldFailsTheRunNamingItself)
         // The steps before it ran, the failed one did not finish.
         EXPECT_FALSE(r.output.contains("editor: step " + c.failedStep.fromFirstOccurrenceOf("step ", false, false)))
             << r.output;
-        if (! message.contains("no such key"))
+        if (c.failedStep.contains(" wait-"))
         {
             EXPECT_TRUE(message.contains("within 300 ms")) << r.output;
         }

@@ -56,6 +56,12 @@ public:
         peer().handleFocusGain();
     }
 
+    // Whether the window has the focus. Once lost, it has it again only when
+    // the window manager gives it back (regainFocus) or when the plug-in asks
+    // for it, as X grants such a request: which takes the keyboard from the
+    // window the user is typing in.
+    bool hasFocus() const { return fakePeer().focused; }
+
     // The areas of the window asked to be repainted since the last call:
     // what a real window would draw again.
     juce::RectangleList<int> takeRepainted() { return std::exchange(fakePeer().repainted, {}); }

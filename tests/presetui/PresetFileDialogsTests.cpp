@@ -1306,6 +1306,80 @@ TEST_F(EmbeddedFileBrowser, TheReplaceQuestionOwnsTheKeyboardAndGivesFocusBackTo
     EXPECT_FALSE(shown.getChildFile("existzz.tamropreset").exists());
 }
 
+TEST_F(EmbeddedFileBrowser, ReturnActsOnTheNameTypedBeforeItAndTheKeysAfterItGoToWhatComesUp)
+{
+    // A fast typist on a host that lags: the keys before Return, Return and
+    // the keys after it all reach the window before the message loop runs.
+    // Return answers for the name as it was; the keys after it go to what is
+    // then in front: the question, or the name field of the folder moved to.
+    struct Case
+    {
+        const char* before;
+        const char* after;
+        // The question's subject, or empty when there is none.
+        const char* askedAbout;
+        // The folder shown afterwards, relative to the folder first shown.
+        const char* folder;
+        const char* fieldAfter;
+        // The presets below the folder first shown afterwards.
+        juce::StringArray presets;
+    };
+    const Case cases[] = {
+        { "good", "zz", "good.tamropreset", "", "good", { "good.tamropreset" } },
+        { "new", "zz", "", nullptr, nullptr, { "good.tamropreset", "new.tamropreset" } },
+        { "sub", "zz", "", "sub", "zz", { "good.tamropreset" } },
+    };
+    KeyboardWindow window(provider.main);
+    const auto shown = exportsFolder();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.before) + ", Return, " + c.after);
+        shown.deleteRecursively();
+        ASSERT_TRUE(shown.getChildFile("sub").createDirectory().wasOk());
+        writeFile(shown.getChildFile("good.tamropreset"), makeChunk(1));
+
+        open(leads, 0);
+        click(view().panel.exportButton);
+        browser().setRoot(shown);
+        listedNames();
+        ASSERT_TRUE(nameField().hasKeyboardFocus(false));
+        window.type(c.before);
+        window.press(juce::KeyPress(juce::KeyPress::returnKey));
+        window.type(c.after);
+        runPendingMessages();
+
+        EXPECT_EQ(fileBrowser().isAskingToReplace(), juce::String(c.askedAbout).isNotEmpty());
+        if (fileBrowser().isAskingToReplace())
+        {
+            EXPECT_EQ(fileBrowser().overwriteQuestion.messageLabel.getText(), c.askedAbout);
+            EXPECT_TRUE(fileBrowser().overwriteQuestion.cancelButton.hasKeyboardFocus(false));
+        }
+        EXPECT_EQ(fileBrowser().isOpen(), c.folder != nullptr);
+        if (fileBrowser().isOpen())
+        {
+            EXPECT_EQ(fileBrowser().getShownFolder(), shown.getChildFile(c.folder).getFullPathName());
+            EXPECT_EQ(nameField().getText(), juce::String(c.fieldAfter));
+        }
+        juce::StringArray presets;
+        for (const auto& f : shown.findChildFiles(juce::File::findFiles, true, "*tamropreset*"))
+            presets.add(f.getRelativePathFrom(shown));
+        presets.sort(false);
+        EXPECT_EQ(presets, c.presets);
+        EXPECT_EQ(readFile(shown.getChildFile("good.tamropreset")), makeChunk(1));
+
+        // Cancelled, the question gives focus back to the name field, its
+        // caret after the name.
+        if (fileBrowser().isAskingToReplace())
+        {
+            window.press(juce::KeyPress(juce::KeyPress::escapeKey));
+            EXPECT_TRUE(nameField().hasKeyboardFocus(false));
+            EXPECT_EQ(nameField().getCaretPosition(), nameField().getText().length());
+        }
+        fileBrowser().close();
+        runPendingMessages();
+    }
+}
+
 TEST_F(EmbeddedFileBrowser, TheDeleteConfirmationOwnsTheKeyboardAndReturnOrSpaceGiveTheFocusedAnswer)
 {
     KeyboardWindow window(provider.main);
@@ -1437,6 +1511,70 @@ TEST_F(EmbeddedFileBrowser, ALayoutSwitchKeepsTheFocusedPartItsTextAndItsCaret)
                 }
                 fileBrowser().close();
             }
+}
+
+TEST_F(EmbeddedFileBrowser, ALayoutSwitchWhileTheWindowIsAwayLeavesTheFocusAloneAndTypingGoesOnWhenItIsBack)
+{
+    // The user types in another window while the host switches the layout:
+    // the plug-in must not ask for the focus. Back in the plug-in's window,
+    // focus is where it was, a name field with its caret and selection.
+    KeyboardWindow window(provider.main);
+    struct Part
+    {
+        const char* what;
+        std::function<juce::Component*(PMFileBrowser&)> find;
+        int caret;
+        juce::Range<int> selection;
+    };
+    const Part parts[] = {
+        { "name field, caret inside", [](PMFileBrowser& b) { return b.getNameField(); }, 2, {} },
+        { "name field, selection", [](PMFileBrowser& b) { return b.getNameField(); }, 5, { 2, 5 } },
+        { "list", [](PMFileBrowser& b) { return b.getFileList(); }, 0, {} },
+    };
+    for (const auto* first : { &fullLayout, &smallLayout })
+        for (const auto& part : parts)
+        {
+            const auto* other = first == &fullLayout ? &smallLayout : &fullLayout;
+            SCOPED_TRACE(juce::String(first->name) + " to " + other->name + ", " + part.what);
+            open(leads, 0);
+            place(*first);
+            click(view().panel.exportButton);
+            browser().setRoot(exportsFolder());
+            listedNames();
+            window.type("mypreset");
+            auto* focused = part.find(fileBrowser());
+            ASSERT_NE(focused, nullptr);
+            focused->grabKeyboardFocus();
+            if (focused == &nameField())
+            {
+                nameField().setCaretPosition(part.selection.isEmpty() ? part.caret : part.selection.getStart());
+                if (!part.selection.isEmpty())
+                    nameField().setHighlightedRegion(part.selection);
+            }
+            ASSERT_TRUE(focused->hasKeyboardFocus(false));
+
+            window.loseFocus();
+            place(*other);
+            ASSERT_TRUE(fileBrowser().isShowing());
+            EXPECT_FALSE(window.hasFocus()) << "the plug-in took the focus";
+            EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), nullptr);
+
+            window.regainFocus();
+            EXPECT_TRUE(focused->hasKeyboardFocus(false));
+            EXPECT_EQ(nameField().getText(), "mypreset");
+            if (focused == &nameField())
+            {
+                EXPECT_EQ(nameField().getCaretPosition(), part.caret);
+                EXPECT_EQ(nameField().getHighlightedRegion(), part.selection.isEmpty() ? juce::Range<int>(part.caret, part.caret)
+                                                                                       : part.selection);
+                window.type("X");
+                EXPECT_EQ(nameField().getText(),
+                          juce::String("mypreset").replaceSection(part.selection.isEmpty() ? part.caret : part.selection.getStart(),
+                                                                  part.selection.getLength(), "X"));
+            }
+            fileBrowser().close();
+            runPendingMessages();
+        }
 }
 
 namespace

@@ -302,6 +302,60 @@ TEST_F(PresetView, TheSaveAsDialogKeepsTheKeyboardInItsField)
     EXPECT_FALSE(roots.userPresets().getChildFile("Bright.tamropreset").exists());
 }
 
+TEST_F(PresetView, ReturnAndEscapeActOnTheTitleTypedBeforeThem)
+{
+    // A fast typist on a host that lags: the keys before Return or Escape,
+    // the key and the keys after it all reach the window before the message
+    // loop runs. The key answers for the title as it was then (the buttons
+    // may not have followed the last keys yet); the keys after it reach the
+    // field only while the dialog is still up.
+    struct Case
+    {
+        const char* before;
+        int key;
+        const char* after;
+        bool stillOpen;
+        const char* fieldAfter;
+        juce::StringArray userPresets;
+    };
+    const Case cases[] = {
+        { "my", juce::KeyPress::returnKey, "zz", false, "my", { "Mine.tamropreset", "my.tamropreset" } },
+        // Too short when Return came: nothing, and typing goes on.
+        { "m", juce::KeyPress::returnKey, "y", true, "my", { "Mine.tamropreset" } },
+        // A title that exists is never overwritten by Return.
+        { "Mine", juce::KeyPress::returnKey, "zz", true, "Minezz", { "Mine.tamropreset" } },
+        { "ab", juce::KeyPress::escapeKey, "zz", false, "ab", { "Mine.tamropreset" } },
+    };
+    KeyboardWindow window(provider.main);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.before) + (c.key == juce::KeyPress::returnKey ? ", Return, " : ", Escape, ") + c.after);
+        for (const auto& f : roots.userPresets().findChildFiles(juce::File::findFiles, false, "*"))
+            if (f != mineFile())
+                f.deleteFile();
+        open(user, 0);
+        auto& field = view().saveAsDialog.textInput;
+        click(view().revealButton);
+        click(view().panel.saveAsButton);
+        // The dialog is up before the keys come.
+        runPendingMessages();
+        ASSERT_TRUE(field.hasKeyboardFocus(false));
+        window.type(c.before);
+        window.press(juce::KeyPress(c.key));
+        window.type(c.after);
+        runPendingMessages();
+
+        EXPECT_EQ(saveAsOpen(), c.stillOpen);
+        EXPECT_EQ(field.getText(), juce::String(c.fieldAfter));
+        juce::StringArray presets;
+        for (const auto& f : roots.userPresets().findChildFiles(juce::File::findFiles, false, "*"))
+            presets.add(f.getFileName());
+        presets.sort(false);
+        EXPECT_EQ(presets, c.userPresets);
+        EXPECT_EQ(readFile(mineFile()), makePresetFile(makeChunk(mineSeed)));
+    }
+}
+
 TEST_F(PresetView, PanelSaveOverwritesTheSelectedUserPresetOrSaysWhyNot)
 {
     open(user, 0);

@@ -17,6 +17,10 @@ constexpr int kIdleIntervalMs = 10;
 constexpr int kMapTimeoutMs = 5000;
 constexpr int kDragSteps = 8;
 constexpr int kMaxEditorSide = 8192;
+// The host's other window: its size and its distance from the screen's
+// bottom-right corner, away from the editor, which the window manager places
+// at the top.
+constexpr int kOtherWidth = 240, kOtherHeight = 80, kOtherMargin = 40;
 
 using Clock = std::chrono::steady_clock;
 
@@ -54,6 +58,8 @@ EditorHost::~EditorHost()
 {
     close();
     host.onSizeWindow = nullptr;
+    if (display != nullptr && otherWindow != 0)
+        XDestroyWindow(display, otherWindow);
     if (display != nullptr)
         XCloseDisplay(display);
 }
@@ -374,29 +380,21 @@ bool EditorHost::resize(int width, int height, juce::String& error)
     return resized;
 }
 
-bool EditorHost::sendKey(unsigned long keysym, bool shift, juce::String& error)
+bool EditorHost::keyCodesFor(unsigned long keysym, bool shift, unsigned char& code, unsigned char& shiftCode,
+                             juce::String& error) const
 {
-    const KeyCode code = XKeysymToKeycode(display, (KeySym) keysym);
-    const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+    code = XKeysymToKeycode(display, (KeySym) keysym);
+    shiftCode = shift ? XKeysymToKeycode(display, XK_Shift_L) : 0;
     if (code == 0 || (shift && shiftCode == 0))
     {
         error = "the keyboard map has no key for " + juce::String(XKeysymToString((KeySym) keysym));
         return false;
     }
-    if (shift)
-        XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XFlush(display);
-    idleFor(kIdleIntervalMs);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    if (shift)
-        XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
-    XFlush(display);
-    idleFor(kIdleIntervalMs);
     return true;
 }
 
-bool EditorHost::pressKey(const juce::String& name, juce::String& error)
+bool EditorHost::keyCodesFor(const juce::String& name, unsigned char& code, unsigned char& shiftCode,
+                             juce::String& error) const
 {
     const bool shift = name.startsWithIgnoreCase("shift+");
     const auto keyName = shift ? name.substring(6) : name;
@@ -406,7 +404,57 @@ bool EditorHost::pressKey(const juce::String& name, juce::String& error)
         error = "no such key: " + keyName;
         return false;
     }
-    return sendKey(keysym, shift, error);
+    return keyCodesFor(keysym, shift, code, shiftCode, error);
+}
+
+void EditorHost::strikeKey(unsigned char code, unsigned char shiftCode)
+{
+    if (shiftCode != 0)
+        XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XFlush(display);
+    idleFor(kIdleIntervalMs);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (shiftCode != 0)
+        XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+    XFlush(display);
+    idleFor(kIdleIntervalMs);
+}
+
+bool EditorHost::pressKey(const juce::String& name, juce::String& error)
+{
+    KeyCode code = 0, shiftCode = 0;
+    if (! keyCodesFor(name, code, shiftCode, error))
+        return false;
+    strikeKey(code, shiftCode);
+    return true;
+}
+
+bool EditorHost::pressKeysTogether(const juce::StringArray& names, juce::String& error)
+{
+    // Every key is looked up first: a lookup may ask the X server, which
+    // would send the keys before it on their own.
+    std::vector<std::pair<KeyCode, KeyCode>> keys;
+    for (const auto& name : names)
+    {
+        KeyCode code = 0, shiftCode = 0;
+        if (! keyCodesFor(name, code, shiftCode, error))
+            return false;
+        keys.emplace_back(code, shiftCode);
+    }
+    for (const auto& [code, shiftCode] : keys)
+    {
+        if (shiftCode != 0)
+            XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        if (shiftCode != 0)
+            XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+    }
+    // Sent in one go; once the server has answered, it has handled them all.
+    XSync(display, False);
+    idleFor(kIdleIntervalMs);
+    return true;
 }
 
 bool EditorHost::typeText(const juce::String& text, juce::String& error)
@@ -420,18 +468,20 @@ bool EditorHost::typeText(const juce::String& text, juce::String& error)
             return false;
         }
         const auto keysym = (KeySym) c;
-        const KeyCode code = XKeysymToKeycode(display, keysym);
+        const KeyCode key = XKeysymToKeycode(display, keysym);
         // Shifted when the key's unshifted symbol is another one; a
         // character on neither level (one that needs another modifier)
         // cannot be typed here, rather than typing another one.
-        const bool shift = code != 0 && XkbKeycodeToKeysym(display, code, 0, 0) != keysym;
-        if (shift && XkbKeycodeToKeysym(display, code, 0, 1) != keysym)
+        const bool shift = key != 0 && XkbKeycodeToKeysym(display, key, 0, 0) != keysym;
+        if (shift && XkbKeycodeToKeysym(display, key, 0, 1) != keysym)
         {
             error = "the keyboard map has no key for " + juce::String::charToString(c);
             return false;
         }
-        if (! sendKey(keysym, shift, error))
+        KeyCode code = 0, shiftCode = 0;
+        if (! keyCodesFor(keysym, shift, code, shiftCode, error))
             return false;
+        strikeKey(code, shiftCode);
     }
     return true;
 }
@@ -503,4 +553,121 @@ bool EditorHost::drag(int x1, int y1, int x2, int y2, int idleMilliseconds, juce
     XFlush(display);
     idleFor(stepIdle);
     return true;
+}
+
+bool EditorHost::focusOtherWindow(int timeoutMilliseconds, juce::String& error)
+{
+    const int screen = DefaultScreen(display);
+    if (otherWindow == 0)
+    {
+        const int x = DisplayWidth(display, screen) - kOtherWidth - kOtherMargin;
+        const int y = DisplayHeight(display, screen) - kOtherHeight - kOtherMargin;
+        XSetWindowAttributes attributes {};
+        attributes.background_pixel = WhitePixel(display, screen);
+        otherWindow = XCreateWindow(display, RootWindow(display, screen), x, y, kOtherWidth, kOtherHeight, 0,
+                                    CopyFromParent, InputOutput, nullptr, CWBackPixel, &attributes);
+        XStoreName(display, otherWindow, "tamro_render other window");
+        // Where it was made, at its size; it takes the input focus.
+        XSizeHints hints {};
+        hints.flags = USPosition | PPosition | PMinSize | PMaxSize;
+        hints.x = x;
+        hints.y = y;
+        hints.min_width = hints.max_width = kOtherWidth;
+        hints.min_height = hints.max_height = kOtherHeight;
+        XSetWMNormalHints(display, otherWindow, &hints);
+        XWMHints wmHints {};
+        wmHints.flags = InputHint;
+        wmHints.input = True;
+        XSetWMHints(display, otherWindow, &wmHints);
+    }
+    XMapRaised(display, otherWindow);
+    XFlush(display);
+    const bool shown = idleUntil([this] {
+        XWindowAttributes a {};
+        return XGetWindowAttributes(display, otherWindow, &a) && a.map_state == IsViewable;
+    }, kMapTimeoutMs);
+    if (! shown)
+    {
+        error = "the other window was not shown within " + juce::String(kMapTimeoutMs) + " ms";
+        return false;
+    }
+
+    // It must leave the editor whole: a covered editor cannot be read.
+    if (window != 0)
+    {
+        const auto onScreen = [this](Window w) {
+            XWindowAttributes a {};
+            int x = 0, y = 0;
+            Window child = 0;
+            if (! XGetWindowAttributes(display, w, &a)
+                || ! XTranslateCoordinates(display, w, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+                return juce::Rectangle<int>();
+            return juce::Rectangle<int>(x, y, a.width, a.height);
+        };
+        if (onScreen(otherWindow).intersects(onScreen(window)))
+        {
+            error = "the other window would cover the editor";
+            return false;
+        }
+    }
+
+    XSetInputFocus(display, otherWindow, RevertToParent, CurrentTime);
+    XFlush(display);
+    juce::String focusedInstead;
+    if (idleUntil([&] { return otherWindowHasFocus(focusedInstead); }, timeoutMilliseconds))
+    {
+        // The editor hears that its window lost the focus.
+        idleFor(kIdleIntervalMs);
+        return true;
+    }
+    error = "the other window did not get the input focus within " + juce::String(timeoutMilliseconds)
+          + " ms (it is on " + focusedInstead + ")";
+    return false;
+}
+
+bool EditorHost::otherWindowHasFocus(juce::String& focusedInstead) const
+{
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(display, &focus, &revertTo);
+    if (otherWindow != 0 && focus == otherWindow)
+        return true;
+    focusedInstead = describeWindow(focus);
+    return false;
+}
+
+juce::String EditorHost::describeWindow(unsigned long w) const
+{
+    if (w == None)
+        return "no window";
+    if (w == PointerRoot)
+        return "the window under the pointer (PointerRoot)";
+    const auto id = "0x" + juce::String::toHexString((juce::int64) w);
+    if (w == window)
+        return "the editor's host window " + id;
+    if (w == DefaultRootWindow(display))
+        return "the root window " + id;
+    // The window or the first of its parents that has a name.
+    juce::String name;
+    bool insideEditor = false;
+    for (Window current = w; current != 0 && current != DefaultRootWindow(display);)
+    {
+        insideEditor = insideEditor || (window != 0 && current == window);
+        char* text = nullptr;
+        if (name.isEmpty() && XFetchName(display, current, &text) && text != nullptr)
+            name = text;
+        if (text != nullptr)
+            XFree(text);
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (! XQueryTree(display, current, &root, &parent, &children, &count))
+            break;
+        if (children != nullptr)
+            XFree(children);
+        current = parent;
+    }
+    if (insideEditor)
+        return "the plug-in's window " + id + " in the editor's host window";
+    return "window " + id + (name.isNotEmpty() ? " (\"" + name + "\")" : juce::String());
 }

@@ -65,6 +65,20 @@ public:
     // Types text key by key (letters, digits, space and the printable
     // characters of the keyboard map), with shift where a character needs it.
     bool typeText(const juce::String& text, juce::String& error);
+    // Presses and releases the keys (names as for pressKey) one after another
+    // with no idling in between and sends them to the X server together: they
+    // reach the plug-in at once, as a fast typist's keys do on a host that
+    // lags for a moment.
+    bool pressKeysTogether(const juce::StringArray& names, juce::String& error);
+
+    // Makes a top-level window of the host's own beside the editor (the first
+    // time), shows it, gives it the input focus and idles the editor until
+    // the X server reports that it has the focus, or until
+    // timeoutMilliseconds passed.
+    bool focusOtherWindow(int timeoutMilliseconds, juce::String& error);
+    // Whether that window has the input focus; when it has not, focusedInstead
+    // names the window that has it.
+    bool otherWindowHasFocus(juce::String& focusedInstead) const;
 
     // Resizes the host window and the plug-in's own window inside it, as a
     // host does whose user resizes the editor, and waits until the plug-in's
@@ -83,12 +97,24 @@ private:
     // Reads the window's pixels (the area given, in editor pixels); null when
     // they cannot be read. The caller frees the image with XDestroyImage.
     struct _XImage* grab(int x, int y, int width, int height) const;
-    bool sendKey(unsigned long keysym, bool shift, juce::String& error);
+    // Presses and releases a key (with shift when shiftCode is not 0),
+    // idling after each.
+    void strikeKey(unsigned char code, unsigned char shiftCode);
+    // The key codes of a key name as pressKey takes it, and of shift when
+    // the name asks for it (0 otherwise).
+    bool keyCodesFor(const juce::String& name, unsigned char& code, unsigned char& shiftCode, juce::String& error) const;
+    bool keyCodesFor(unsigned long keysym, bool shift, unsigned char& code, unsigned char& shiftCode,
+                     juce::String& error) const;
+    // What a window is, for messages: the editor's window, the plug-in's
+    // window in it, or another one by its name.
+    juce::String describeWindow(unsigned long w) const;
     bool pointerIsOverEditor() const;
     void handleOwnEvents();
 
     VstHost& host;
     struct _XDisplay* display = nullptr;
     unsigned long window = 0;
+    // The host's other top-level window (focusOtherWindow); 0 until made.
+    unsigned long otherWindow = 0;
     int reportedWidth = 0, reportedHeight = 0;
 };

@@ -56,9 +56,11 @@ struct Options
     // default open, drags, picture and close.
     struct Step
     {
-        enum Kind { open, close, idle, click, png, closePlugin, key, type, size, waitColour, waitNotColour, waitFile } kind = open;
+        enum Kind { open, close, idle, click, png, closePlugin, key, keys, type, size, waitColour, waitNotColour, waitFile,
+                    focusOtherWindow, expectOtherWindowFocused } kind = open;
         int x = 0, y = 0, ms = 0;
         juce::String file;  // png, wait-file; the key of key, the text of type
+        juce::StringArray keyNames;  // keys
         juce::Colour colour;  // wait-colour, wait-not-colour
         int tolerance = 8;
         juce::String text;  // as written, for the report
@@ -110,8 +112,16 @@ const char* const kUsage =
     "                  close-plugin (effClose with the editor still open, then the host window\n"
     "                  goes; must be the last step), key=NAME (press and release a key: an X keysym\n"
     "                  name such as Tab, Return, Escape, BackSpace or a, shift+NAME with shift),\n"
-    "                  type=TEXT (type printable characters key by key), size=W/H (resize the host\n"
-    "                  window and the plug-in's window); key, type and size idle for --idle-ms after;\n"
+    "                  type=TEXT (type printable characters key by key), keys=NAME/NAME/... (press\n"
+    "                  and release keys named as for key one after another with no idling between\n"
+    "                  them, sent to the X server together: they reach the plug-in at once, as a fast\n"
+    "                  typist's keys do on a host that lags), size=W/H (resize the host window and\n"
+    "                  the plug-in's window); key, keys, type and size idle for --idle-ms after;\n"
+    "                  focus-other-window (show a top-level window of the host's own beside the\n"
+    "                  editor and give it the input focus; idles until the X server reports that it\n"
+    "                  has it, at most --wait-ms), expect-other-window-focused (fails the run (exit\n"
+    "                  status 1) naming the window that has the input focus, unless that other\n"
+    "                  window still has it; only after focus-other-window);\n"
     "                  wait-colour=X/Y/RRGGBB[/TOLERANCE] (idle until the editor's pixel at X,Y is\n"
     "                  within TOLERANCE, default 8, of the colour in each channel), wait-not-colour=\n"
     "                  X/Y/RRGGBB[/TOLERANCE] (until it is not), wait-file=PATH (until PATH exists);\n"
@@ -181,7 +191,7 @@ bool parseSequence(const juce::String& text, std::vector<Options::Step>& steps)
 {
     using Step = Options::Step;
     steps.clear();
-    bool editorOpen = false;
+    bool editorOpen = false, otherWindowFocused = false;
     for (const auto& word : juce::StringArray::fromTokens(text, ",", ""))
     {
         const auto item = word.trim();
@@ -225,6 +235,20 @@ bool parseSequence(const juce::String& text, std::vector<Options::Step>& steps)
             step.kind = name == "key" ? Step::key : Step::type;
             step.file = argument;
         }
+        else if (name == "keys" && editorOpen && argument.isNotEmpty())
+        {
+            step.kind = Step::keys;
+            step.keyNames = juce::StringArray::fromTokens(argument, "/", "");
+            if (step.keyNames.contains(""))
+                return false;
+        }
+        else if (name == "focus-other-window" && ! hasArgument && editorOpen)
+        {
+            step.kind = Step::focusOtherWindow;
+            otherWindowFocused = true;
+        }
+        else if (name == "expect-other-window-focused" && ! hasArgument && otherWindowFocused)
+            step.kind = Step::expectOtherWindowFocused;
         else if (name == "size" && editorOpen)
         {
             const auto size = juce::StringArray::fromTokens(argument, "/", "");
@@ -295,7 +319,8 @@ int parseOptions(const juce::StringArray& args, Options& o)
         {
             if (! needValue(v) || ! parseSequence(v, o.sequence))
                 return usageError("--editor-sequence needs steps such as open,idle=MS,click=X/Y,close,close-plugin"
-                                  " (close-plugin last, open before any other step)");
+                                  " (close-plugin last, open before any other step, focus-other-window before"
+                                  " expect-other-window-focused)");
             o.editor = true;
         }
         else if (a == "--editor-png")
@@ -596,7 +621,9 @@ bool openAndShow(EditorHost& editor, int idleMs, juce::String& error)
 // The time budget of a session: each open may wait up to 5 s for the window
 // and idles once; each drag or click idles twice at most; keys, text and
 // resizes idle once and waits wait at most --wait-ms, each with 5 s to
-// spare; 30 s more cover everything else.
+// spare; focusing the other window may wait 5 s for it to show and then
+// --wait-ms for the focus, with 5 s to spare, and checking its focus has
+// 5 s; 30 s more cover everything else.
 std::chrono::milliseconds editorBudget(const Options& o)
 {
     long long opens = (long long) o.openCloseRounds + 1, clicks = (long long) o.drags.size(), idles = 0;
@@ -606,11 +633,16 @@ std::chrono::milliseconds editorBudget(const Options& o)
         opens += step.kind == Step::open ? 1 : 0;
         clicks += step.kind == Step::click ? 1 : 0;
         idles += step.ms;
-        // A key, the text and a resize idle once; each typed key a little more.
-        if (step.kind == Step::key || step.kind == Step::type || step.kind == Step::size)
+        // A key, keys, the text and a resize idle once; each typed key a
+        // little more.
+        if (step.kind == Step::key || step.kind == Step::keys || step.kind == Step::type || step.kind == Step::size)
             idles += o.idleMs + 5000LL + (step.kind == Step::type ? 100LL * step.file.length() : 0LL);
         if (step.kind == Step::waitColour || step.kind == Step::waitNotColour || step.kind == Step::waitFile)
             idles += o.waitMs + 5000LL;
+        if (step.kind == Step::focusOtherWindow)
+            idles += 5000LL + o.waitMs + 5000LL;
+        if (step.kind == Step::expectOtherWindowFocused)
+            idles += 5000LL;
     }
     return std::chrono::milliseconds(30000 + opens * (5000LL + o.idleMs) + clicks * 2LL * o.idleMs + idles);
 }
@@ -698,6 +730,23 @@ int runSequence(EditorHost& editor, const Options& o)
                     return fail("step " + juce::String(number + 1) + " " + step.text + ": " + error);
                 editor.idleFor(o.idleMs);
                 break;
+            case Step::keys:
+                if (! editor.pressKeysTogether(step.keyNames, error))
+                    return fail("step " + juce::String(number + 1) + " " + step.text + ": " + error);
+                editor.idleFor(o.idleMs);
+                break;
+            case Step::focusOtherWindow:
+                if (! editor.focusOtherWindow(o.waitMs, error))
+                    return fail("step " + juce::String(number + 1) + " " + step.text + ": " + error);
+                break;
+            case Step::expectOtherWindowFocused:
+            {
+                juce::String focusedInstead;
+                if (! editor.otherWindowHasFocus(focusedInstead))
+                    return fail("step " + juce::String(number + 1) + " " + step.text + ": the input focus is on "
+                                + focusedInstead + ", not on the other window");
+                break;
+            }
             case Step::size:
                 if (! editor.resize(step.x, step.y, error))
                     return fail("step " + juce::String(number + 1) + " " + step.text + ": " + error);
