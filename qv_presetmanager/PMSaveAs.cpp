@@ -40,7 +40,10 @@ void PMSaveAs::open(int category_, const juce::String& title, std::unique_ptr<ju
 {
     category = category_;
     state = std::move(state_);
-    textInput.setText(title, true);
+    // Without a change message: JUCE would answer it later by putting this
+    // text back, over what the user typed in the meantime. The buttons
+    // follow the text here instead.
+    textInput.setText(title, false);
     setMessage({});
     validateTextAndSetStates();
 }

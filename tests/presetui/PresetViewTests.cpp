@@ -336,9 +336,9 @@ TEST_F(PresetView, ReturnAndEscapeActOnTheTitleTypedBeforeThem)
         open(user, 0);
         auto& field = view().saveAsDialog.textInput;
         click(view().revealButton);
+        // The keys come right after the click that opens the dialog, before
+        // anything queued by opening it has run.
         click(view().panel.saveAsButton);
-        // The dialog is up before the keys come.
-        runPendingMessages();
         ASSERT_TRUE(field.hasKeyboardFocus(false));
         window.type(c.before);
         window.press(juce::KeyPress(c.key));
