@@ -194,9 +194,9 @@ PMFileBrowser::Answer PMFileBrowser::answerFor(const juce::File& folder, const j
     if (text.isEmpty())
         return typed.isEmpty() ? answer : refuse(nameNotUsable);
     // Opening, a listed name with spaces at its ends is that file.
-    if (const auto asTyped = QVPath::resolve(folder, typed);
-        !saving && text != typed && !typed.containsChar('/') && QVPath::isEntry(asTyped) && !asTyped.isDirectory())
-        return choose(asTyped);
+    if (!saving && text != typed && !typed.containsChar('/'))
+        if (const auto asTyped = QVPath::resolve(folder, typed); QVPath::isEntry(asTyped) && !asTyped.isDirectory())
+            return choose(asTyped);
 
     if (const int slash = text.lastIndexOfChar('/'); slash >= 0)
     {

@@ -2,6 +2,7 @@
 #include "qv_presetmanager/PMFocusKeeper.h"
 #include "qv_presetmanager/PMResources.h"
 
+#include <functional>
 #include <utility>
 
 namespace
@@ -57,6 +58,23 @@ juce::String shortenedInTheMiddle(const juce::String& path, int keep, int startK
         ++end;
     return path.substring(0, keep - end) + ellipsis() + path.substring(path.length() - end);
 }
+
+// The most characters of a text of that length that can be kept, shortened
+// in its middle, so that fits(keep) holds: at most length - 1 (shortening
+// keeps fewer than all), 0 when nothing fits.
+int mostKept(int length, const std::function<bool(int keep)>& fits)
+{
+    int low = 0, high = length - 1;
+    while (low < high)
+    {
+        const int keep = (low + high + 1) / 2;
+        if (fits(keep))
+            low = keep;
+        else
+            high = keep - 1;
+    }
+    return low;
+}
 } // namespace
 
 PMMessage::PMMessage() : textFont(PMResources::regularFont(13.0f))
@@ -77,17 +95,8 @@ juce::String PMMessage::fitInWidth(const juce::String& text, const juce::Font& f
     const auto fits = [&](const juce::String& s) { return font.getStringWidthFloat(s) <= width; };
     if (fits(text))
         return text;
-    // The most characters of the text that fit.
-    int low = 0, high = text.length() - 1;
-    while (low < high)
-    {
-        const int keep = (low + high + 1) / 2;
-        if (fits(shortenedInTheMiddle(text, keep, startKept)))
-            low = keep;
-        else
-            high = keep - 1;
-    }
-    return shortenedInTheMiddle(text, low, startKept);
+    const auto shortened = [&](int keep) { return shortenedInTheMiddle(text, keep, startKept); };
+    return shortened(mostKept(text.length(), [&](int keep) { return fits(shortened(keep)); }));
 }
 
 void PMMessage::setTexts(const juce::String& title, const juce::String& message)
@@ -201,25 +210,10 @@ void PMMessage::layoutBox()
             return wrap(text.replaceSection(quoted.getStart(), quoted.getLength(), shortenedInTheMiddle(path, keep)),
                         textFont, (float) (width - 2 * textInset));
         };
+        const auto fits = [&](int keep) { return wrapKeeping(keep).size() <= maxLines; };
         // The most characters of the path that fit.
-        auto best = wrapKeeping(0);
-        if (best.size() <= maxLines)
-        {
-            int low = 0, high = path.length() - 1;
-            while (low < high)
-            {
-                const int keep = (low + high + 1) / 2;
-                auto wrapped = wrapKeeping(keep);
-                if (wrapped.size() <= maxLines)
-                {
-                    low = keep;
-                    best = std::move(wrapped);
-                }
-                else
-                    high = keep - 1;
-            }
-            lines = best;
-        }
+        if (fits(0))
+            lines = wrapKeeping(mostKept(path.length(), fits));
     }
     // What still does not fit ends in an ellipsis on the last line there is room for.
     if (lines.size() > maxLines)
